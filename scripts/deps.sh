@@ -1,0 +1,21 @@
+# Debian packages the build and the tests need.  Sourced by scripts/test and scripts/play.
+KELDO_PACKAGES="cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev tmux python3-pexpect python3-pyte"
+
+# Installs what is missing (as root with apt-get); otherwise prints the apt-get line and stops.
+keldo_install_deps() {
+  local missing=""
+  for package in $KELDO_PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+      missing="$missing $package"
+    fi
+  done
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages:$missing" >&2
+    echo "Install them with:  sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+  echo "Installing:$missing"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+}

@@ -1,0 +1,116 @@
+#include "data/file_lock.h"
+
+#include "door/door.h"
+#include "door/door_output.h"
+#include "door/text.h"
+#include "exit/module_end.h"
+
+namespace keldo {
+namespace {
+
+constexpr int kWaitMs = 50;
+constexpr int kWaitsBeforeStale = 9;
+
+}  // namespace
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : dir_(other.dir_),
+      lock_name_(std::move(other.lock_name_)),
+      id_(other.id_),
+      held_(other.held_) {
+  other.held_ = false;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    Unlock();
+    dir_ = other.dir_;
+    lock_name_ = std::move(other.lock_name_);
+    id_ = other.id_;
+    held_ = other.held_;
+    other.held_ = false;
+  }
+  return *this;
+}
+
+void FileLock::Unlock() {
+  if (!held_) return;
+  held_ = false;
+  // Another node may have broken this lock as stale and taken it since: its lock file is not
+  // ours to delete.
+  if (dir_->Identity(lock_name_) == id_) dir_->Remove(lock_name_);
+}
+
+std::string LockNameOf(std::string_view name) {
+  // One spelling for every node, whatever case the caller spells the data file in.
+  std::string lock = UpperCase(name);
+  if (lock.empty()) return "X";
+  lock.back() = 'X';
+  return lock;
+}
+
+FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
+  if (must_exist && !door.files.Exists(name)) {
+    std::string line(name);
+    line += " Does Not Exist!";
+    WriteLocalLine(door, line);
+    if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kCreate)) marker->Close();
+    EndModule(0);
+  }
+  FileLock lock;
+  lock.dir_ = &door.files;
+  lock.lock_name_ = LockNameOf(name);
+  for (;;) {
+    switch (door.files.CreateExclusive(lock.lock_name_, &lock.id_)) {
+      case DataDir::CreateResult::kCreated:
+        lock.held_ = true;
+        return lock;
+      case DataDir::CreateResult::kFailed:
+        return lock;  // reported by the open that follows
+      case DataDir::CreateResult::kExists:
+        break;
+    }
+    // Someone holds it.  Wait while that same lock file stands; one that stands through all nine
+    // waits was left by a node that stopped and is broken.  A lock that other nodes take and
+    // release meanwhile is a new file each time and starts the count again.
+    std::optional<FileId> seen = door.files.Identity(lock.lock_name_);
+    int waits = 0;
+    while (seen) {
+      door.Sleep(kWaitMs);
+      std::optional<FileId> now = door.files.Identity(lock.lock_name_);
+      if (now != seen) {
+        seen = now;
+        waits = 0;
+        continue;
+      }
+      if (++waits == kWaitsBeforeStale) {
+        if (!door.files.Remove(lock.lock_name_)) return lock;  // cannot break it: open fails
+        break;
+      }
+    }
+  }
+}
+
+void CheckOpen(Door& door, bool opened, std::string_view code) {
+  if (opened) return;
+  std::string first = "`%\xFE Error: Opening ";
+  first += code;
+  first += " file... Please notify Sysop.";
+  WriteLocalLine(door, first);
+  WriteLocalLine(door, "");
+  std::string second = "`% \xFE" "Error: Opening ";
+  second += code;
+  second += " -- Exiting at Errorlevel 11";
+  WriteLocalLine(door, second);
+  EndModule(11);
+}
+
+File OpenChecked(Door& door, const FileLock& lock, std::string_view name, OpenMode mode,
+                 std::string_view code) {
+  std::optional<File> file;
+  if (lock.held()) file = File::Open(door.files, name, mode);
+  CheckOpen(door, file.has_value(), code);
+  return std::move(*file);
+}
+
+}  // namespace keldo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace keldo {
+
+class Door;
+
+/// The lock of one shared data file, held from LockFile until it is released or destroyed.
+///
+/// The lock is an empty file beside the data file, named like it with the last character
+/// replaced by "X" (ZELTOR.DAT -> ZELTOR.DAX, OLM.12 -> OLM.1X); its existence means the data
+/// file is in use.  Every program that shares the data follows the same protocol.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() { Unlock(); }
+
+  /// True when the lock file was taken; false when it could not be created (the next open of
+  /// the data file then counts as failed).
+  bool held() const { return held_; }
+
+  /// UnlockFile: deletes the lock file, but only the one this lock created.
+  void Unlock();
+
+ private:
+  friend FileLock LockFile(Door& door, std::string_view name, bool must_exist);
+  const DataDir* dir_ = nullptr;
+  std::string lock_name_;
+  FileId id_;
+  bool held_ = false;
+};
+
+/// The lock file's name for a data file.
+std::string LockNameOf(std::string_view name);
+
+/// LockFile: with `must_exist`, a missing data file ends the module ("Does Not Exist!", ZR.ERR,
+/// exit code 0).  Then waits while another node holds the lock, breaking a lock that has stood
+/// unchanged through nine waits of 50 ms (left by a node that stopped), and takes it.
+[[nodiscard]] FileLock LockFile(Door& door, std::string_view name, bool must_exist);
+
+/// CheckOpen: ends the module with exit code 11 and the file's code when `opened` is false.
+void CheckOpen(Door& door, bool opened, std::string_view code);
+
+/// Opens a data file under its lock and runs CheckOpen; a lock that could not be taken counts
+/// as a failed open.
+File OpenChecked(Door& door, const FileLock& lock, std::string_view name, OpenMode mode,
+                 std::string_view code);
+
+}  // namespace keldo

@@ -1,0 +1,21 @@
+#include "data/maintenance.h"
+
+#include "data/file_lock.h"
+#include "door/door.h"
+#include "exit/module_end.h"
+
+namespace keldo {
+
+Maintenance ReadMaintenance(Door& door) {
+  constexpr std::string_view kFileName = "ZRMaint.Dat";
+  Maintenance record;
+  if (!door.files.Exists(kFileName)) return record;
+  FileLock lock = LockFile(door, kFileName, true);
+  File file = OpenChecked(door, lock, kFileName, OpenMode::kRead, "tf");
+  if (file.ReadAt(0, record.bytes()) != static_cast<int64_t>(Maintenance::kSize)) {
+    RunTimeError(100);
+  }
+  return record;
+}
+
+}  // namespace keldo

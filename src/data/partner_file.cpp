@@ -1,0 +1,29 @@
+#include "data/partner_file.h"
+
+#include "door/door.h"
+#include "exit/module_end.h"
+
+namespace keldo {
+namespace {
+constexpr std::string_view kFileName = "PARTNER.DAT";
+}  // namespace
+
+PartnerUpdate ReadPartners(Door& door) {
+  PartnerUpdate update;
+  update.lock = LockFile(door, kFileName, true);
+  update.file = OpenChecked(door, update.lock, kFileName, OpenMode::kReadWrite, "nf");
+  if (update.file.ReadAt(0, update.table.bytes()) !=
+      static_cast<int64_t>(PartnerTable::kSize)) {
+    RunTimeError(100);
+  }
+  return update;
+}
+
+void WritePartners(Door& /*door*/, PartnerUpdate& update) {
+  bool written = update.file.WriteAt(0, update.table.bytes());
+  bool closed = update.file.Close();
+  update.lock.Unlock();
+  if (!written || !closed) RunTimeError(101);
+}
+
+}  // namespace keldo

@@ -1,0 +1,17 @@
+#include "door/door.h"
+
+namespace keldo {
+
+Door::Door(Platform& p)
+    : platform(p),
+      clock(p.clock()),
+      console(p.console()),
+      screen(p.console().screen()),
+      files(p.data_dir()) {}
+
+void Door::Sleep(int ms) {
+  console.Present();
+  clock.SleepMs(ms);
+}
+
+}  // namespace keldo

@@ -1,0 +1,140 @@
+#include "door/door_input.h"
+
+#include <string>
+
+#include "door/door.h"
+#include "door/door_output.h"
+#include "door/text.h"
+#include "door/time_check.h"
+
+namespace keldo {
+namespace {
+
+// What a local key delivers: a character as itself; an extended key by the hot-key context.
+uint8_t LocalKeyResult(Door& door, const LocalKey& key) {
+  if (key.ch != 0) return key.ch;
+  if (key.scan == kScanUp && door.HotKeyContext < 10) {
+    door.NavigationFlags.up = true;
+    return 'H';
+  }
+  if (key.scan == kScanDown && door.HotKeyContext < 10) {
+    door.NavigationFlags.down = true;
+    return 'P';
+  }
+  if (key.scan >= kScanF1 && key.scan <= kScanF10 && door.HotKeyContext > 4 &&
+      door.HotKeyContext < 20) {
+    return SysopKey(door, key.scan - kScanF1 + 1);
+  }
+  return 0;
+}
+
+int MillisecondsToNextSecond(const TimeOfDay& now) {
+  int ms = 1000 - now.hundredths * 10;
+  return ms <= 0 ? 1000 : ms;
+}
+
+}  // namespace
+
+uint8_t WaitKey(Door& door) {
+  door.KeyFromRemote = false;
+  bool first_pass = true;
+  int checked_second = -1;
+  for (;;) {
+    uint8_t key = 0;
+    if (!door.LocalSession && door.link) {
+      if (!door.link->Carrier()) CarrierLost(door);
+      if (door.link->ByteAvailable()) {
+        key = door.link->Receive();
+        door.KeyFromRemote = true;
+      }
+    }
+    if (auto local = door.console.PollKey()) {
+      key = LocalKeyResult(door, *local);
+      door.KeyFromRemote = false;
+    }
+    if (key != 0) return key;
+
+    // Nothing waiting: run the time check on the first pass and whenever the second has moved
+    // on, then block until a key may have arrived or the next second begins.
+    TimeOfDay now = door.clock.Now();
+    int second_of_day = (now.hour * 60 + now.minute) * 60 + now.second;
+    if (door.config.StatusOn && (first_pass || second_of_day != checked_second)) {
+      TimeCheck(door);
+      checked_second = second_of_day;
+    }
+    first_pass = false;
+    door.console.Present();
+    int fds[2] = {door.link ? door.link->input_fd() : -1, door.console.input_fd()};
+    door.clock.WaitReadable(fds, MillisecondsToNextSecond(now));
+  }
+}
+
+uint8_t ReadKey(Door& door) {
+  for (;;) {
+    uint8_t key = WaitKey(door);
+    if (key != 0 && key != 1 && key != 14) return key;
+  }
+}
+
+uint8_t ReadInputChar(Door& door) {
+  uint8_t key = ReadKey(door);
+  bool passes = key == kBackspace || key == 9 || key == kEnter || (key >= 22 && key <= 25) ||
+                (key >= 32 && key <= 126);
+  return passes ? key : static_cast<uint8_t>('.');
+}
+
+uint8_t ChooseKey(Door& door, std::string_view allowed) {
+  for (;;) {
+    int column = door.screen.column();
+    int row = door.screen.row();
+    TimeOfDay now = door.clock.Now();
+    door.LastActivity = now.hour * 60 + now.minute;
+    door.LastKey = ReadKey(door);
+    if (door.LastKey == kChatReturnKey) {
+      if (door.HotKeyContext == 5) CommandPrompt(door, 2, 0);
+      GotoXY(door, column, row);
+    } else {
+      door.HotKeyContext = 0;
+    }
+    uint8_t key = door.LastKey;
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    door.LastKey = key;
+    if (door.Record != nullptr) door.Record->Set(player::ChoiceMark, uint8_t{0});
+    bool is_allowed = allowed.find(static_cast<char>(key)) != std::string_view::npos;
+    if (key == 'B' && is_allowed && door.OnChooseB) door.OnChooseB();
+    if (is_allowed) return key;
+  }
+}
+
+void CommandPrompt(Door& door, int type, int flag) {
+  door.AnsiLocal = false;
+  if (flag == 0) WriteLineRaw(door, "");
+  std::string alias = door.Record != nullptr ? door.Record->Get(player::Alias) : std::string();
+  const std::string lead = "`5                   `3Your Command `!";
+  std::string text;
+  switch (type) {
+    case 2:
+      text = lead + alias + "`3 : ";
+      break;
+    case 3:
+      text = lead + alias + "`9 [`!Q`9]`3 : ";
+      break;
+    case 4:
+      text = "`5  `3Your Command `!" + alias + "`9 [`!Q`9]`3 : ";
+      break;
+    case 5:
+      text = lead + alias + " `7V`9 [`!Q`9]`3 : ";
+      break;
+    case 6: {
+      int32_t pocket = door.Record != nullptr ? door.Record->Get(player::PocketMoney) : 0;
+      text = lead + alias + " `7V`9 [`0$" + NumText(pocket) + "`9]`3 : ";
+      break;
+    }
+    default:
+      break;
+  }
+  if (!text.empty()) Print(door, text);
+  if (flag == 1) door.LastKey = ReadKey(door);
+}
+
+}  // namespace keldo

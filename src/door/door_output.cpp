@@ -1,0 +1,238 @@
+#include "door/door_output.h"
+
+#include <string>
+
+#include "door/door.h"
+#include "door/door_input.h"
+#include "door/time_check.h"
+
+namespace keldo {
+namespace {
+
+// ANSI colour numbers for the PC colour index (code mod 8).
+constexpr int kForeground[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+constexpr int kBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+
+enum ColorClass { kNormal, kBright, kBlinking, kBlinkingBright };
+
+ColorClass ClassOf(uint8_t code) { return static_cast<ColorClass>(code / 8); }
+
+struct Prefix {
+  const char* text;
+  bool reset;
+};
+
+// The attribute prefix that takes the caller's terminal from the present colour's class to the
+// new one: bright and blink can only be switched off by a reset.
+Prefix PrefixFor(uint8_t code, uint8_t current) {
+  static constexpr Prefix kTable[4][4] = {
+      // current: normal, bright, blinking, blinking bright
+      {{"", false}, {"0;", true}, {"0;", true}, {"0;", true}},          // new normal
+      {{"1;", false}, {"", false}, {"0;1;", true}, {"0;1;", true}},     // new bright
+      {{"5;", false}, {"0;5;", true}, {"", false}, {"0;5;", true}},     // new blinking
+      {{"1;5;", false}, {"5;", false}, {"1;", false}, {"", false}},     // new blinking bright
+  };
+  return kTable[ClassOf(code)][ClassOf(current)];
+}
+
+void LocalText(Door& door, std::string_view text) {
+  if (door.AnsiLocal) {
+    door.Ansi.Write(text, door.screen);
+  } else {
+    door.screen.Write(text);
+  }
+}
+
+void Decode(Door& door, std::string_view text, bool line_end) {
+  for (;;) {
+    size_t tick = text.find('`');
+    if (tick == std::string_view::npos) break;
+    WriteRaw(door, text.substr(0, tick));
+    if (tick + 1 < text.size()) {
+      int code = ColorCodeOf(text[tick + 1]);
+      if (code >= 0) SetColor(door, static_cast<uint8_t>(code));
+      text.remove_prefix(tick + 2);
+    } else {
+      text = {};
+    }
+  }
+  if (line_end) {
+    WriteLineRaw(door, text);
+  } else {
+    WriteRaw(door, text);
+  }
+}
+
+}  // namespace
+
+int ColorCodeOf(char c) {
+  switch (c) {
+    case '*': return 0;
+    case '1': return 1;
+    case '2': return 2;
+    case '3': return 3;
+    case '4': return 4;
+    case '5': return 5;
+    case '6': return 6;
+    case '7': return 7;
+    case '8': return 8;
+    case '9': return 9;
+    case '0': return 10;
+    case '!': return 11;
+    case '@': return 12;
+    case '#': return 13;
+    case '$': return 14;
+    case '%': return 15;
+    default:
+      if (c >= 'A' && c <= 'P') return 16 + (c - 'A');
+      return -1;
+  }
+}
+
+void PrintLine(Door& door, std::string_view text) { Decode(door, text, true); }
+
+void Print(Door& door, std::string_view text) { Decode(door, text, false); }
+
+void SendRemote(Door& door, std::string_view bytes) {
+  if (!door.link) return;
+  if (!door.link->Carrier()) CarrierLost(door);
+  door.link->Send(bytes);
+}
+
+void WriteRaw(Door& door, std::string_view text) {
+  if (!door.LocalSession) SendRemote(door, text);
+  LocalText(door, text);
+}
+
+void WriteLineRaw(Door& door, std::string_view text) {
+  if (!door.LocalSession) {
+    std::string line(text);
+    line += "\r\n";
+    SendRemote(door, line);
+  }
+  if (door.AnsiLocal) {
+    std::string line(text);
+    line += "\r\n";
+    door.Ansi.Write(line, door.screen);
+  } else {
+    door.screen.Write(text);
+    door.screen.NewLine();
+  }
+}
+
+void SetColor(Door& door, uint8_t code) {
+  if (code > 31 || code == door.CurrentColor) return;
+  if (door.ColorDisplay) door.screen.SetTextColor(code);
+  if (!door.LocalSession) {
+    std::string sequence;
+    if (code == 7 && door.CurrentBackground == 0) {
+      sequence = "\x1b[0m";
+    } else {
+      Prefix prefix = PrefixFor(code, door.CurrentColor);
+      sequence = "\x1b[";
+      sequence += prefix.text;
+      sequence += std::to_string(kForeground[code % 8]);
+      if (prefix.reset && door.CurrentBackground != 0) {
+        sequence += ";" + std::to_string(kBackground[door.CurrentBackground]);
+      }
+      sequence += "m";
+    }
+    SendRemote(door, sequence);
+  }
+  door.CurrentColor = code;
+}
+
+void SetBackground(Door& door, uint8_t color) {
+  if (color > 7 || color == door.CurrentBackground) return;
+  door.screen.SetBackground(color);
+  door.CurrentBackground = color;
+  if (!door.LocalSession) {
+    if (door.CurrentColor == 7 && color == 0) {
+      SendRemote(door, "\x1b[0m");
+    } else {
+      SendRemote(door, "\x1b[" + std::to_string(kBackground[color]) + "m");
+    }
+  }
+}
+
+void SetColors(Door& door, uint8_t code, uint8_t color) {
+  if (code > 31 || color > 7) return;
+  bool code_differs = code != door.CurrentColor;
+  bool color_differs = color != door.CurrentBackground;
+  if (!code_differs && !color_differs) return;
+  if (!color_differs) {
+    SetColor(door, code);
+    return;
+  }
+  if (!code_differs) {
+    SetBackground(door, color);
+    return;
+  }
+  if (door.ColorDisplay) door.screen.SetTextColor(code);
+  door.screen.SetBackground(color);
+  if (!door.LocalSession) {
+    std::string sequence;
+    if (code == 7 && color == 0) {
+      sequence = "\x1b[0m";
+    } else {
+      Prefix prefix = PrefixFor(code, door.CurrentColor);
+      sequence = "\x1b[";
+      sequence += prefix.text;
+      sequence += std::to_string(kForeground[code % 8]);
+      if (!(prefix.reset && color == 0)) sequence += ";" + std::to_string(kBackground[color]);
+      sequence += "m";
+    }
+    SendRemote(door, sequence);
+  }
+  door.CurrentColor = code;
+  door.CurrentBackground = color;
+}
+
+void GotoXY(Door& door, int column, int row) {
+  door.screen.GotoXY(column, row);
+  if (!door.LocalSession) {
+    SendRemote(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f");
+  }
+}
+
+void ClearScreen(Door& door) {
+  if (!door.LocalSession) SendRemote(door, "\x1b[2J");
+  door.screen.ClearWindow();
+}
+
+void ClearEol(Door& door) {
+  if (!door.LocalSession) SendRemote(door, "\x1b[K");
+  door.screen.ClearEol();
+}
+
+void ClearLines(Door& door, int column, int from_row, int to_row) {
+  for (int row = from_row; row <= to_row; ++row) {
+    GotoXY(door, column, row);
+    ClearEol(door);
+  }
+}
+
+void TwoBlankLines(Door& door) {
+  WriteLineRaw(door, "");
+  WriteLineRaw(door, "");
+}
+
+void Pause(Door& door, std::string_view text, int mode) {
+  if (mode >= 1) WriteLineRaw(door, "");
+  std::string prompt = "  ";
+  prompt += text;
+  prompt += "`9<`!10-4`9>";
+  Print(door, prompt);
+  do {
+    door.LastKey = ReadKey(door);
+  } while (door.LastKey == kChatReturnKey);
+  door.HotKeyContext = 0;
+  if (mode <= 1) WriteLineRaw(door, "");
+}
+
+void WriteLocalLine(Door& door, std::string_view text) {
+  door.screen.Write(text);
+  door.screen.NewLine();
+}
+
+}  // namespace keldo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace keldo {
+
+class Door;
+
+/// Output to the caller and the local screen.  Texts are code page 437; a `DisplayText` may hold
+/// backtick colour codes ("`3" cyan, "`!" light cyan, "`A".."`P" blinking), which PrintLine and
+/// Print turn into ANSI colour sequences sent exactly where the code stood.  Nothing is sent
+/// remotely in a local session; the local screen always shows the same text and colours.
+
+/// The colour code of the character after a backtick, or -1 when it is not a code.
+int ColorCodeOf(char c);
+
+void PrintLine(Door& door, std::string_view text);
+void Print(Door& door, std::string_view text);
+/// Unchanged text (ANSI included) to both sides, no line end.
+void WriteRaw(Door& door, std::string_view text);
+/// The same, then CR LF.
+void WriteLineRaw(Door& door, std::string_view text);
+/// Bytes to the caller only; ends the session when the carrier is gone.
+void SendRemote(Door& door, std::string_view bytes);
+
+void SetColor(Door& door, uint8_t code);
+void SetBackground(Door& door, uint8_t color);
+void SetColors(Door& door, uint8_t code, uint8_t color);
+
+void GotoXY(Door& door, int column, int row);
+void ClearScreen(Door& door);
+void ClearEol(Door& door);
+void ClearLines(Door& door, int column, int from_row, int to_row);
+void TwoBlankLines(Door& door);
+
+/// The 10-4 prompt: mode 0 no blank line before and one after, 1 one before and after, 2 or
+/// more one before and none after.
+void Pause(Door& door, std::string_view text, int mode);
+
+/// A line for the sysop only, on the local screen, written as it is (backticks included).
+void WriteLocalLine(Door& door, std::string_view text);
+
+}  // namespace keldo

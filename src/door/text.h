@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace keldo {
+
+class DataDir;
+
+/// Decimal with a comma between groups of three digits from 1,000 up; values below 1000
+/// (every negative value too) have none.
+std::string NumText(int32_t n);
+/// Decimal without commas.
+std::string NumTextPlain(int32_t n);
+/// The visible text: every backtick removed together with the character after it.
+std::string StripCodes(std::string_view text);
+/// `text` after (width - visible length) div 2 blanks; unchanged when it is not narrower.
+std::string CenterText(std::string_view text, int width);
+std::string UpperCase(std::string_view text);
+/// Capitals and small letters for names stored in capitals: NEW YORK gives New York.
+std::string ProperCase(std::string_view text);
+/// True when a file of that name exists in the data directory; nothing is opened.
+bool FileExists(const DataDir& dir, std::string_view name);
+
+/// The whole-number rule for typed numbers and parameters: leading blanks skipped, an optional
+/// sign, decimal digits to the end; anything else gives 0.  The value saturates far outside
+/// every field's range, so a range check still sees it as too large.
+int64_t WholeNumber(std::string_view text);
+
+}  // namespace keldo

@@ -1,0 +1,29 @@
+#include "exit/module_end.h"
+
+#include <string_view>
+
+namespace keldo {
+
+void EndModule(int code) { throw ModuleEnd{code, false, {}}; }
+
+void RunTimeError(int code, std::source_location where) {
+  throw ModuleEnd{code, true, LocationOf(where)};
+}
+
+ErrorLocation LocationOf(const std::source_location& where) {
+  // The segment is a hash of the file's base name (stable across builds and machines), the
+  // offset its line.
+  std::string_view file = where.file_name();
+  if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  uint32_t hash = 2166136261u;
+  for (char c : file) {
+    hash ^= static_cast<uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return ErrorLocation{static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFF)),
+                       static_cast<uint16_t>(where.line())};
+}
+
+}  // namespace keldo

@@ -1,0 +1,25 @@
+#include "exit/module_exit.h"
+
+#include "data/player_file.h"
+#include "door/door.h"
+#include "exit/error_log.h"
+#include "startup/visit.h"
+
+namespace keldo {
+
+void ModuleExit(Visit& visit, const ModuleEnd& end) {
+  if (!visit.TestMode()) {
+    try {
+      WritePlayerRecord(visit.door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
+    } catch (const ModuleEnd& failure) {
+      // The visit's outcome is lost: log that, also when the player file had vanished (which
+      // ends with code 0 and would otherwise leave no entry; 2 is "File not found").
+      ModuleEnd logged = failure;
+      if (!logged.run_time_error && logged.code == 0) logged.code = 2;
+      WriteErrorLog(visit.door, logged);
+    }
+  }
+  WriteErrorLog(visit.door, end);
+}
+
+}  // namespace keldo

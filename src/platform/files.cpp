@@ -1,0 +1,197 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace keldo {
+namespace {
+
+bool PlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+FileId IdOf(const struct stat& st) {
+  return FileId{st.st_dev, st.st_ino, static_cast<int64_t>(st.st_ctim.tv_sec),
+                static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DataDir::Resolve(std::string_view name) const {
+  if (!PlainName(name)) return std::nullopt;
+  std::string wanted(name);
+  std::filesystem::path exact = dir_ / wanted;
+  struct stat st;
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  DIR* d = ::opendir(dir_.c_str());
+  if (d == nullptr) return exact;
+  std::optional<std::filesystem::path> found;
+  while (struct dirent* entry = ::readdir(d)) {
+    if (::strcasecmp(entry->d_name, wanted.c_str()) == 0) {
+      found = dir_ / entry->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found ? found : exact;
+}
+
+bool DataDir::Exists(std::string_view name) const {
+  auto path = Resolve(name);
+  if (!path) return false;
+  struct stat st;
+  return ::stat(path->c_str(), &st) == 0;
+}
+
+std::optional<FileId> DataDir::Identity(std::string_view name) const {
+  auto path = Resolve(name);
+  if (!path) return std::nullopt;
+  struct stat st;
+  if (::lstat(path->c_str(), &st) != 0) return std::nullopt;
+  return IdOf(st);
+}
+
+DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id) const {
+  auto path = Resolve(name);
+  if (!path) return CreateResult::kFailed;
+  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!ok) return CreateResult::kFailed;
+  if (id != nullptr) *id = IdOf(st);
+  return CreateResult::kCreated;
+}
+
+bool DataDir::Remove(std::string_view name) const {
+  auto path = Resolve(name);
+  if (!path) return false;
+  return ::unlink(path->c_str()) == 0 || errno == ENOENT;
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() { Close(); }
+
+std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMode mode) {
+  auto path = dir.Resolve(name);
+  if (!path) return std::nullopt;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case OpenMode::kCreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+    case OpenMode::kAppend:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      break;
+  }
+  int fd = ::open(path->c_str(), flags, 0666);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return File(fd);
+}
+
+int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
+  size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                        static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool File::Write(std::string_view bytes) const {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> File::ReadAll() const {
+  std::string data;
+  char buffer[8192];
+  int64_t offset = 0;
+  for (;;) {
+    ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+    offset += n;
+  }
+  return data;
+}
+
+int64_t File::Size() const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool File::Close() {
+  if (fd_ < 0) return true;
+  int rc = ::close(fd_);
+  fd_ = -1;
+  return rc == 0;
+}
+
+}  // namespace keldo

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace keldo {
+
+/// What makes one file on disk that file: a lock file deleted and created again by another node
+/// is another file, even under the same name.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t change_seconds = 0;
+  int64_t change_nanoseconds = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+enum class OpenMode {
+  kRead,       // existing file, read only
+  kReadWrite,  // existing file, read and write, never truncated
+  kCreate,     // created, or emptied when it exists
+  kCreateNew,  // created; fails when the file exists
+  kAppend,     // created when missing, written at the end, never truncated
+};
+
+/// The game's data directory.  The game spells its DOS names in several cases, so every name
+/// is looked up without regard to case: an existing `zeltor.dat` answers to `ZELTOR.DAT`.  A
+/// name that does not exist yet gets the spelling the caller gives.  Only plain names inside the
+/// directory are accepted: a name with a '/' (or "." and "..") resolves to nothing, so no name
+/// from outside can reach another directory.
+class DataDir {
+ public:
+  explicit DataDir(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+  const std::filesystem::path& path() const { return dir_; }
+
+  /// The path of `name`: the existing entry that matches without regard to case, else the name
+  /// as spelled.
+  std::optional<std::filesystem::path> Resolve(std::string_view name) const;
+  bool Exists(std::string_view name) const;
+  std::optional<FileId> Identity(std::string_view name) const;
+
+  enum class CreateResult { kCreated, kExists, kFailed };
+  /// Creates an empty file exclusively; `id` receives the new file's identity.
+  CreateResult CreateExclusive(std::string_view name, FileId* id) const;
+  /// Deletes the file; true when it is gone afterwards.
+  bool Remove(std::string_view name) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+/// An open data file.  Closed when destroyed.
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  static std::optional<File> Open(const DataDir& dir, std::string_view name, OpenMode mode);
+
+  /// Reads up to buffer.size() bytes at `offset`; the number read, or -1 on error.
+  int64_t ReadAt(int64_t offset, std::span<uint8_t> buffer) const;
+  /// Writes all of `bytes` at `offset`; false on any error or short write.
+  bool WriteAt(int64_t offset, std::span<const uint8_t> bytes) const;
+  /// Writes all of `bytes` at the end (append mode) or at the present position.
+  bool Write(std::string_view bytes) const;
+  /// The whole file, or nullopt on error.
+  std::optional<std::string> ReadAll() const;
+  int64_t Size() const;
+  /// Flushes and closes; false when closing reported an error.
+  bool Close();
+
+ private:
+  explicit File(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+}  // namespace keldo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/link.h"
+#include "platform/local_console.h"
+
+namespace keldo {
+
+/// Everything the module gets from the machine it runs on.  `main` builds the real one; tests
+/// build a scripted one.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual Clock& clock() = 0;
+  virtual LocalConsole& console() = 0;
+  /// The game's data directory (the current directory for the real module).
+  virtual const std::filesystem::path& data_dir() const = 0;
+  virtual std::optional<std::string> GetEnv(const char* name) const = 0;
+  /// Opens the caller's line; nullptr when it cannot be opened.
+  virtual std::unique_ptr<Link> OpenLink(const LinkSettings& settings) = 0;
+};
+
+}  // namespace keldo

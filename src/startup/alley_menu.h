@@ -1,0 +1,16 @@
+#pragma once
+
+namespace keldo {
+
+class Visit;
+
+/// The three-line menu under the alley picture, then command prompt `prompt_type`.
+void AlleyMenu(Visit& visit, int prompt_type, int prompt_flag);
+
+/// The alley picture and the menu again, with the short prompt.
+void RedrawAlley(Visit& visit);
+
+/// The alley's main loop: one menu key at a time until the player quits or must leave.
+void CommandLoop(Visit& visit);
+
+}  // namespace keldo

@@ -1,0 +1,20 @@
+#include "startup/command_line.h"
+
+#include <string>
+
+#include "door/text.h"
+#include "exit/module_end.h"
+
+namespace keldo {
+
+int64_t ParamNumber(std::string_view text, int64_t low, int64_t high) {
+  int64_t value = WholeNumber(text);
+  if (value < low || value > high) RunTimeError(201);
+  return value;
+}
+
+std::string DateTextOf(int year, int month, int day) {
+  return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year % 100);
+}
+
+}  // namespace keldo

@@ -1,0 +1,56 @@
+#include "startup/run_module.h"
+
+#include <cstdio>
+
+#include "door/door.h"
+#include "door/door_output.h"
+#include "door/door_start.h"
+#include "exit/module_end.h"
+#include "exit/module_exit.h"
+#include "startup/start_up.h"
+#include "startup/visit.h"
+
+namespace keldo {
+namespace {
+
+// Runs one step of the exit chain; an end it raises itself does not stop the chain and does not
+// change the exit code.
+template <typename Step>
+void RunExitStep(Step step) {
+  try {
+    step();
+  } catch (const ModuleEnd&) {
+  }
+}
+
+// A run-time error before the module's exit procedure exists is reported the plain way.
+void ShowRunTimeError(Door& door, const ModuleEnd& end) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", end.code,
+                static_cast<unsigned>(end.where.segment), static_cast<unsigned>(end.where.offset));
+  WriteLocalLine(door, line);
+}
+
+}  // namespace
+
+int RunModule(const std::vector<std::string>& params, Platform& platform) {
+  Door door(platform);
+  Visit visit(door, params);
+  ModuleEnd outcome;
+  try {
+    StartUp(visit);
+  } catch (const ModuleEnd& end) {
+    outcome = end;
+  }
+  if (visit.ModuleExitInstalled) {
+    RunExitStep([&] { ModuleExit(visit, outcome); });
+  } else if (outcome.run_time_error) {
+    ShowRunTimeError(door, outcome);
+  }
+  if (door.DoorStopInstalled) RunExitStep([&] { DoorStop(door); });
+  door.console.Present();
+  door.console.Close();
+  return outcome.code;
+}
+
+}  // namespace keldo

@@ -1,0 +1,106 @@
+#include "startup/start_up.h"
+
+#include "data/hand_off.h"
+#include "data/maintenance.h"
+#include "data/module_list.h"
+#include "data/player_file.h"
+#include "door/door.h"
+#include "door/door_output.h"
+#include "door/door_start.h"
+#include "door/screen_file.h"
+#include "door/text.h"
+#include "exit/module_end.h"
+#include "startup/alley_menu.h"
+#include "startup/command_line.h"
+#include "startup/visit.h"
+
+namespace keldo {
+namespace {
+
+constexpr std::string_view kOwnExe = "KELDO.EXE";
+constexpr std::string_view kFightModuleExe = "VIDUZ.EXE";
+
+void SeedRandom(Visit& visit) {
+  if (auto text = visit.door.platform.GetEnv("KELDO_SEED")) {
+    if (auto seed = ParseSeed(*text)) {
+      visit.random.Seed(*seed);
+      return;
+    }
+  }
+  TimeOfDay now = visit.door.clock.Now();
+  visit.random.Seed(
+      static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 +
+                            now.hundredths));
+}
+
+void MeasureAlias(Visit& visit) {
+  std::string alias = visit.Record.Get(player::Alias);
+  int ticks = 0;
+  for (char c : alias) ticks += c == '`';
+  int width = static_cast<int>(alias.size()) - 2 * ticks;
+  visit.AliasWidth = static_cast<uint8_t>(width < 0 ? 0 : width);
+  visit.AliasCodeChars = static_cast<int16_t>(2 * ticks);
+}
+
+void LoadAcademyTimes(Visit& /*visit*/) {
+  // Seam: the player's academy best times (zpa.dat, Highs.dat) are loaded here for the status
+  // screen.
+}
+
+}  // namespace
+
+void StartUp(Visit& visit) {
+  Door& door = visit.door;
+  SeedRandom(visit);
+  door.NavigationKeys = true;
+
+  visit.Modules = ReadModuleList(door);
+  visit.OwnEntry = static_cast<uint8_t>(visit.Modules.LastEntryNamed(kOwnExe));
+  visit.ModuleIndex = static_cast<int16_t>(ParamNumber(visit.Param(4), 0, 14));
+  if (visit.Modules.ExeName(visit.ModuleIndex) != kOwnExe) EndModule(0);
+
+  door.GraphicsMode = static_cast<uint8_t>(ParamNumber(visit.Param(5), 0, 255));
+  door.ComPort = static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255));
+  bool test_mode = visit.TestMode();
+  visit.PlayerFileName = test_mode ? "ZIRAVED.DAT" : "ZELTOR.DAT";
+
+  TimeOfDay now = door.clock.Now();
+  door.LastActivity = now.hour * 60 + now.minute;
+  Date today = door.clock.Today();
+  visit.DateText = DateTextOf(today.year, today.month, today.day);
+  visit.CurrentPlayer = static_cast<int16_t>(test_mode ? ParamNumber(visit.Param(2), -32768, 32767)
+                                                       : ParamNumber(visit.Param(2), 0, 255));
+  ReadPlayerRecord(door, test_mode ? "ziraved.dat" : visit.PlayerFileName, visit.CurrentPlayer,
+                   visit.Record);
+  MeasureAlias(visit);
+
+  door.Record = &visit.Record;
+  door.OnChooseB = [&visit] {
+    for (int entry = 0; entry < ModuleList::kEntries; ++entry) {
+      if (visit.Modules.ExeName(entry) == kFightModuleExe) {
+        HandOffToBlack(visit.door, visit.Record, visit.CurrentPlayer, entry);
+      }
+    }
+  };
+  door.ForceLocal = visit.Param(3) == "1";
+  DoorStart(door, test_mode ? std::string("ZA.0") : "ZR." + visit.Param(1));
+
+  visit.NodeText = visit.Param(1).substr(0, 3);
+  door.NodeNumber = static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255));
+  door.StatusColorFore = 14;
+  door.StatusColorBack = 1;
+  door.TimeoutMarker = "**** TIMEOUT ****";
+  door.Title = "Zeltor Keldo v2.53";
+  visit.ModuleExitInstalled = true;
+
+  door.TimeAllowed = static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767));
+  visit.Settings = ReadMaintenance(door);
+  if (door.files.Exists("zpa.dat") && !test_mode) LoadAcademyTimes(visit);
+
+  SetBackground(door, 0);
+  ShowScreen(door, "ALLEY");
+  AlleyMenu(visit, 6, 0);
+  CommandLoop(visit);
+}
+
+}  // namespace keldo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/maintenance.h"
+#include "data/module_list.h"
+#include "data/player_record.h"
+#include "platform/random.h"
+
+namespace keldo {
+
+class Door;
+
+/// The game's state for one visit to the alley: the command line, the values start-up derives
+/// from it, the player's record and the game files held in memory.
+class Visit {
+ public:
+  Visit(Door& door, std::vector<std::string> params);
+
+  /// Command-line parameter 1..7; empty when not given.
+  const std::string& Param(int n) const;
+  /// Test mode: parameter 3 is anything but exactly "0".
+  bool TestMode() const { return Param(3) != "0"; }
+
+  Door& door;
+  Random random;
+
+  std::string PlayerFileName;
+  int16_t CurrentPlayer = 0;
+  int16_t ModuleIndex = 0;
+  uint8_t OwnEntry = 0;
+  std::string NodeText;
+  std::string DateText;
+  uint8_t AliasWidth = 0;
+  int16_t AliasCodeChars = 0;
+  bool LeaveAlley = false;
+
+  PlayerRecord Record;  // the current-record buffer
+  ModuleList Modules;
+  Maintenance Settings;
+
+  /// The module's exit procedure runs on the way out (set once start-up has installed it).
+  bool ModuleExitInstalled = false;
+
+ private:
+  std::vector<std::string> params_;
+};
+
+}  // namespace keldo

@@ -1,0 +1,66 @@
+#include "support/scripted_platform.h"
+
+namespace keldo::testing {
+
+std::optional<LocalKey> ScriptedConsole::PollKey() {
+  if (keys_.empty()) return std::nullopt;
+  LocalKey key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void ScriptedConsole::Type(std::string_view text) {
+  for (char c : text) keys_.push_back(LocalKey{static_cast<uint8_t>(c), 0});
+}
+
+bool ScriptedLink::ByteAvailable() {
+  if (input.empty()) {
+    dropped_ = true;
+    return false;
+  }
+  return true;
+}
+
+uint8_t ScriptedLink::Receive() {
+  uint8_t byte = input.front();
+  input.pop_front();
+  return byte;
+}
+
+ScriptedPlatform::ScriptedPlatform(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+std::optional<std::string> ScriptedPlatform::GetEnv(const char* name) const {
+  auto it = env.find(name);
+  if (it == env.end()) return std::nullopt;
+  return it->second;
+}
+
+namespace {
+
+// Keeps what the caller received in a buffer that outlives the link.
+class RecordingLink : public ScriptedLink {
+ public:
+  explicit RecordingLink(std::shared_ptr<std::string> received) : received_(std::move(received)) {}
+  void Send(std::string_view bytes) override {
+    ScriptedLink::Send(bytes);
+    *received_ += bytes;
+  }
+
+ private:
+  std::shared_ptr<std::string> received_;
+};
+
+}  // namespace
+
+std::unique_ptr<Link> ScriptedPlatform::OpenLink(const LinkSettings& settings) {
+  opened_with = settings;
+  if (!link_opens) return nullptr;
+  auto opened = std::make_unique<RecordingLink>(received_);
+  for (char c : caller_keys) opened->input.push_back(static_cast<uint8_t>(c));
+  link = opened.get();
+  return opened;
+}
+
+const std::string& ScriptedPlatform::caller_received() const { return *received_; }
+
+}  // namespace keldo::testing

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/fake_clock.h"
+
+namespace keldo::testing {
+
+/// The local keyboard of a test: keys handed out one per poll, in order.
+class ScriptedConsole : public LocalConsole {
+ public:
+  ScreenModel& screen() override { return screen_; }
+  std::optional<LocalKey> PollKey() override;
+  int input_fd() const override { return -1; }
+  void Present() override { ++presents_; }
+  void Close() override { closed_ = true; }
+
+  void Type(std::string_view text);
+  void Press(LocalKey key) { keys_.push_back(key); }
+  bool closed() const { return closed_; }
+
+ private:
+  ScreenModel screen_;
+  std::deque<LocalKey> keys_;
+  int presents_ = 0;
+  bool closed_ = false;
+};
+
+/// The caller of a test: keys in, bytes out.  The carrier drops once the program waits for a key
+/// and none is left.
+class ScriptedLink : public Link {
+ public:
+  bool Carrier() override { return !dropped_; }
+  void Send(std::string_view bytes) override { sent_ += bytes; }
+  bool ByteAvailable() override;
+  uint8_t Receive() override;
+  void Purge() override {}
+  void Drain() override { ++drains_; }
+  void Close() override { closed_ = true; }
+  int input_fd() const override { return -1; }
+
+  std::deque<uint8_t> input;
+  std::string sent_;
+  bool dropped_ = false;
+  bool closed_ = false;
+  int drains_ = 0;
+};
+
+/// A whole machine for RunModule: a fake clock, a scripted console, a scripted caller (when the
+/// door opens a line), a data directory and an environment.
+class ScriptedPlatform : public Platform {
+ public:
+  explicit ScriptedPlatform(std::filesystem::path dir);
+
+  Clock& clock() override { return clock_; }
+  LocalConsole& console() override { return console_; }
+  const std::filesystem::path& data_dir() const override { return dir_; }
+  std::optional<std::string> GetEnv(const char* name) const override;
+  std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
+
+  FakeClock& fake_clock() { return clock_; }
+  ScriptedConsole& scripted_console() { return console_; }
+  /// What the caller types; used when the door opens a line.
+  std::string caller_keys;
+  /// False: opening the line fails, as a driver that does not answer.
+  bool link_opens = true;
+  std::map<std::string, std::string> env;
+  std::optional<LinkSettings> opened_with;
+  /// The link handed to the door (it owns it; valid until RunModule returns).
+  ScriptedLink* link = nullptr;
+  /// What the caller received, kept when the door closes the line.
+  const std::string& caller_received() const;
+
+ private:
+  FakeClock clock_;
+  ScriptedConsole console_;
+  std::filesystem::path dir_;
+  std::shared_ptr<std::string> received_ = std::make_shared<std::string>();
+  std::string empty_;
+};
+
+}  // namespace keldo::testing

@@ -1,0 +1,144 @@
+#include "demo_game.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "assets.h"
+#include "data/maintenance.h"
+#include "data/module_list.h"
+#include "data/player_record.h"
+
+namespace keldo::admin {
+namespace {
+
+struct DemoPlayer {
+  const char* real_name;
+  const char* alias;
+  uint8_t rank;
+  uint8_t sex;
+  int32_t pocket;
+  int32_t bank;
+  uint16_t pin;
+};
+
+constexpr DemoPlayer kPlayers[] = {
+    {"Sam Sysop", "`!Sarge", 3, 0, 1250, 5400, 1234},
+    {"Rita Caller", "`#Rita", 5, 1, 320, 12000, 4321},
+    {"Joe Night", "Nightstick Joe", 1, 0, 75, 600, 0},
+    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777},
+};
+
+PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
+  PlayerRecord record;
+  record.Set(player::PlayerNo, static_cast<uint8_t>(index));
+  record.Set(player::RealName, p.real_name);
+  record.Set(player::Alias, p.alias);
+  record.Set(player::Rank, p.rank);
+  record.Set(player::Sex, p.sex);
+  record.Set(player::Health, int16_t{100});
+  record.Set(player::Esteem, int16_t{10});
+  record.Set(player::Weapon, uint8_t{0});
+  record.Set(player::Gear, uint8_t{1});
+  record.Set(player::PocketMoney, p.pocket);
+  record.Set(player::BankMoney, p.bank);
+  for (size_t slot = 0; slot < player::kPocketSlots; ++slot) {
+    record.Set(player::Pocket(slot), uint8_t{99});
+  }
+  record.Set(player::Pocket(0), uint8_t{0});
+  record.Set(player::Pocket(1), uint8_t{9});
+  record.Set(player::TotalHours, int16_t{40});
+  record.Set(player::AtmPin, p.pin);
+  record.Set(player::MoneyOnGround, uint8_t{1});
+  record.Set(player::DailyHours, int16_t{8});
+  record.Set(player::PartnerNo, uint8_t{255});
+  record.Set(player::RequestedPartner, uint8_t{255});
+  record.Set(player::Weight, int16_t{180});
+  return record;
+}
+
+// Writes `bytes` to a new file; an existing file is kept as it is.
+bool WriteNew(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return true;
+    *error = path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) *error = path.string() + ": cannot be written";
+  return ok;
+}
+
+template <size_t N>
+std::string_view BytesOf(const ByteRecord<N>& record) {
+  return {reinterpret_cast<const char*>(record.bytes().data()), N};
+}
+
+}  // namespace
+
+bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *error = dir.string() + ": " + ec.message();
+    return false;
+  }
+
+  std::string players;
+  for (size_t i = 0; i < std::size(kPlayers); ++i) {
+    players += BytesOf(MakePlayer(static_cast<int>(i), kPlayers[i]));
+  }
+  PlayerRecord open_slot;
+  open_slot.Set(player::PlayerNo, static_cast<uint8_t>(std::size(kPlayers)));
+  open_slot.Set(player::Alias, "\xAEOPEN ACCOUNT\xAF");
+  players += BytesOf(open_slot);
+
+  ModuleList modules = ModuleList::Defaults();
+  modules.SetMenuName(0, "MAIN STREET");
+  modules.SetExeName(0, "ZELTOR.EXE");
+  modules.SetMenuName(1, "MAIN STREET");
+  modules.SetExeName(1, "KELDO.EXE");
+
+  Maintenance settings;
+  settings.Set(maintenance::AtmStealPercent, int32_t{5});
+  settings.Set(maintenance::AtmHackLimit, int32_t{3});
+  settings.Set(maintenance::MaxHealth, int32_t{150});
+
+  const std::string config =
+      "; Door configuration for node 1 of the demo game.\r\n"
+      "; COMPORT 0 makes every session local.\r\n"
+      "BBSNAME Keldo Demo Board\r\n"
+      "SYSOPFIRST Demo\r\n"
+      "SYSOPLAST Sysop\r\n"
+      "BBSTYPE DOORSYS\r\n"
+      "STATUS ON\r\n"
+      "COMPORT 0\r\n";
+
+  struct Output {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Output> outputs = {
+      {"ZELTOR.DAT", players},
+      {"ZIRAVED.DAT", players},
+      {"VOD.DAT", std::string(BytesOf(modules))},
+      {"ZRMAINT.DAT", std::string(BytesOf(settings))},
+      {"ZR.1", config},
+      {"ZA.0", config},
+  };
+  for (const Asset& asset : Assets()) {
+    outputs.push_back({std::string(asset.name), std::string(asset.bytes)});
+  }
+  for (const Output& out : outputs) {
+    if (!WriteNew(dir / out.name, out.bytes, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace keldo::admin

@@ -14,7 +14,9 @@ int64_t ParamNumber(std::string_view text, int64_t low, int64_t high) {
 }
 
 std::string DateTextOf(int year, int month, int day) {
-  return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year % 100);
+  int yy = year % 100;
+  return std::to_string(month) + "/" + std::to_string(day) + "/" + (yy < 10 ? "0" : "") +
+         std::to_string(yy);
 }
 
 }  // namespace keldo

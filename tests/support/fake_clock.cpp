@@ -19,6 +19,7 @@ void FakeClock::Advance(int ms) {
   now_ms_ += ms;
   slept_ms_ += ms;
   if (slept_ms_ > idle_limit_ms_) throw IdleForever();
+  if (on_advance) on_advance(now_ms_);
 }
 
 void FakeClock::SleepMs(int ms) { Advance(ms); }

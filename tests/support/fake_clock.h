@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/clock.h"
@@ -27,6 +28,8 @@ class FakeClock : public Clock {
   int64_t now_ms() const { return now_ms_; }
   int64_t slept_ms() const { return slept_ms_; }
   void set_idle_limit_ms(int64_t ms) { idle_limit_ms_ = ms; }
+  /// Called after every wait with the new time: what other nodes or the caller do meanwhile.
+  std::function<void(int64_t now_ms)> on_advance;
 
  private:
   void Advance(int ms);

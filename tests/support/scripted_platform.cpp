@@ -3,7 +3,7 @@
 namespace keldo::testing {
 
 std::optional<LocalKey> ScriptedConsole::PollKey() {
-  if (keys_.empty()) return std::nullopt;
+  if (keys_.empty() || presents_ == 0) return std::nullopt;
   LocalKey key = keys_.front();
   keys_.pop_front();
   return key;

@@ -12,7 +12,8 @@
 
 namespace keldo::testing {
 
-/// The local keyboard of a test: keys handed out one per poll, in order.
+/// The local keyboard of a test: keys handed out one per poll, in order, from the program's first
+/// wait on (keys typed before the door starts would be emptied from the buffer by it).
 class ScriptedConsole : public LocalConsole {
  public:
   ScreenModel& screen() override { return screen_; }

@@ -1,0 +1,159 @@
+#include "data/file_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/door_fixture.h"
+#include "support/game_files.h"
+
+namespace keldo {
+namespace {
+
+using testing::DoorFixture;
+using testing::ReadFile;
+using testing::WriteFile;
+
+TEST(LockName, LastCharacterBecomesX) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ZELTOR.DAT", "ZELTOR.DAX"}, {"OLM.7", "OLM.X"},         {"OLM.12", "OLM.1X"},
+      {"VOD.DAT", "VOD.DAX"},       {"ziraved.dat", "ZIRAVED.DAX"}, {"ZRMaint.Dat", "ZRMAINT.DAX"},
+  };
+  for (const auto& [name, lock] : cases) EXPECT_EQ(LockNameOf(name), lock) << name;
+}
+
+class FileLockTest : public ::testing::Test, public DoorFixture {
+ protected:
+  bool Exists(std::string_view name) { return std::filesystem::exists(file(name)); }
+  int64_t Slept() { return platform.fake_clock().slept_ms(); }
+
+  // Another node takes the lock: a new lock file, never the same one twice.
+  void OtherNodeTakes(std::string_view name) {
+    WriteFile(file("other.tmp"), "");
+    std::filesystem::rename(file("other.tmp"), file(name));
+  }
+};
+
+TEST_F(FileLockTest, TakesAndReleasesTheLockOfAMissingFileWhenItNeedNotExist) {
+  FileLock lock = LockFile(door, "OLM.5", false);
+  EXPECT_TRUE(lock.held());
+  EXPECT_TRUE(Exists("OLM.X"));
+  EXPECT_EQ(Slept(), 0);
+  lock.Unlock();
+  EXPECT_FALSE(Exists("OLM.X"));
+  lock.Unlock();  // a second release does nothing
+}
+
+TEST_F(FileLockTest, AMissingFileThatMustExistEndsTheModule) {
+  ModuleEnd end = EndOf([&] { (void)LockFile(door, "OLM.5", true); });
+  EXPECT_EQ(end.code, 0);
+  EXPECT_FALSE(end.run_time_error);
+  EXPECT_EQ(screen().RowText(1).substr(0, 22), "OLM.5 Does Not Exist! ");
+  EXPECT_TRUE(Exists("ZR.ERR"));
+  EXPECT_FALSE(Exists("OLM.X"));
+}
+
+TEST_F(FileLockTest, AStaleLockIsBrokenAfterNineWaits) {
+  WriteFile(file("OLM.X"), "");
+  FileId stale = *door.files.Identity("OLM.X");
+  FileLock lock = LockFile(door, "OLM.7", false);
+  EXPECT_TRUE(lock.held());
+  EXPECT_EQ(Slept(), 9 * 50);
+  EXPECT_NE(door.files.Identity("OLM.X"), stale) << "a lock of our own replaced the stale one";
+}
+
+TEST_F(FileLockTest, ALockInAnotherSpellingCounts) {
+  WriteFile(file("olm.x"), "");
+  FileLock lock = LockFile(door, "OLM.7", false);
+  EXPECT_TRUE(lock.held());
+  EXPECT_EQ(Slept(), 9 * 50);
+}
+
+TEST_F(FileLockTest, ALockReleasedInTimeIsTakenWithoutBreakingIt) {
+  WriteFile(file("ZELTOR.DAX"), "");
+  int waits = 0;
+  platform.fake_clock().on_advance = [&](int64_t) {
+    if (++waits == 4) std::filesystem::remove(file("ZELTOR.DAX"));
+  };
+  FileLock lock = LockFile(door, "ZELTOR.DAT", false);
+  EXPECT_TRUE(lock.held());
+  EXPECT_EQ(Slept(), 4 * 50);
+}
+
+TEST_F(FileLockTest, ALiveLockUnderContentionIsNeverBroken) {
+  // Other nodes take and release the lock all the time; each of their locks stands for less
+  // than nine waits.  Ours must wait its turn without ever deleting one of theirs.
+  OtherNodeTakes("OLM.X");
+  std::optional<FileId> theirs = door.files.Identity("OLM.X");
+  int waits = 0;
+  bool broken = false;
+  platform.fake_clock().on_advance = [&](int64_t) {
+    ++waits;
+    if (door.files.Identity("OLM.X") != theirs) broken = true;
+    if (waits == 60) {
+      std::filesystem::remove(file("OLM.X"));
+    } else if (waits < 60 && waits % 8 == 0) {
+      OtherNodeTakes("OLM.X");
+      theirs = door.files.Identity("OLM.X");
+    }
+  };
+  FileLock lock = LockFile(door, "OLM.3", false);
+  EXPECT_TRUE(lock.held());
+  EXPECT_FALSE(broken);
+  EXPECT_EQ(waits, 60);
+}
+
+TEST_F(FileLockTest, UnlockLeavesALockThatAnotherNodeTookMeanwhile) {
+  FileLock lock = LockFile(door, "PARTNER.DAT", false);
+  // Another node took ours for stale, broke it and holds its own now.
+  std::filesystem::remove(file("PARTNER.DAX"));
+  OtherNodeTakes("PARTNER.DAX");
+  lock.Unlock();
+  EXPECT_TRUE(Exists("PARTNER.DAX"));
+}
+
+TEST_F(FileLockTest, TheLockIsReleasedWhenTheModuleEndsWhileHoldingIt) {
+  EndOf([&] {
+    FileLock lock = LockFile(door, "VOD.DAT", false);
+    CheckOpen(door, false, "zf");
+  });
+  EXPECT_FALSE(Exists("VOD.DAX"));
+}
+
+TEST_F(FileLockTest, ALockThatCannotBeTakenIsAnOpenError) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string name;
+  };
+  const std::string long_name = std::string(300, 'A') + ".DAT";
+  // A lock name that the file system refuses, and a "stale lock" that cannot be deleted.
+  std::vector<Case> cases = {
+      {"name too long", [] {}, long_name},
+      {"lock is a non-empty directory",
+       [&] {
+         std::filesystem::create_directories(file("OLM.X") / "inside");
+       },
+       "OLM.4"},
+  };
+  for (const Case& c : cases) {
+    c.prepare();
+    ModuleEnd end = EndOf([&] {
+      FileLock lock = LockFile(door, c.name, false);
+      EXPECT_FALSE(lock.held()) << c.what;
+      OpenChecked(door, lock, c.name, OpenMode::kAppend, "Data");
+    });
+    EXPECT_EQ(end.code, 11) << c.what;
+    EXPECT_NE(screen().Text().find("Error: Opening Data -- Exiting at Errorlevel 11"),
+              std::string::npos)
+        << c.what;
+  }
+}
+
+TEST_F(FileLockTest, CheckOpenAfterASuccessfulOpenPrintsNothing) {
+  CheckOpen(door, true, "pf");
+  EXPECT_EQ(screen().Text(), std::string(24, '\n'));
+}
+
+}  // namespace
+}  // namespace keldo

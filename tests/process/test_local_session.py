@@ -1,0 +1,238 @@
+"""A local alley session driven through a pseudo-terminal, as the sysop would use it.
+
+Usage: test_local_session.py <path of keldo> <path of keldo-admin>
+
+Writes a demo game into a temporary directory, starts keldo there on an 80x25
+pty, renders what it prints with pyte and checks the alley screen, the keys
+that must do nothing, a clean quit that leaves the player file intact, and the
+two start-ups that must not run the alley (another module's entry, and an entry
+outside the module list).
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pty_screen import PtySession  # noqa: E402
+
+RECORD_SIZE = 453
+CHOICE_MARK = 157  # the one byte of the record a plain visit may reset to 0
+OVERALL_DEADLINE = 90.0
+
+MENU = [
+    "            [A] ATM                           [T] Take A Payoff",
+    "            [S] Sabotage A Cop                [P] Pop A Pill",
+    "            [I] Illegal Gambling              [Q] Quit To Main Street",
+]
+MENU_FIRST_ROW = 9  # 0-based: rows 10..12 on the sysop's screen
+
+passed = 0
+failed = 0
+started = time.monotonic()
+
+
+def check(ok, what, detail=""):
+    global passed, failed
+    if ok:
+        passed += 1
+        print("ok   " + what + (": " + detail if detail else ""))
+    else:
+        failed += 1
+        print("FAIL " + what + (": " + detail if detail else ""))
+    return ok
+
+
+def time_left():
+    return OVERALL_DEADLINE - (time.monotonic() - started)
+
+
+def make_game(admin, parent, name):
+    game = os.path.join(parent, name)
+    os.mkdir(game)
+    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+    check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
+    check(os.path.isfile(os.path.join(game, "ZELTOR.DAT")), name + ": demo wrote ZELTOR.DAT")
+    return game
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def dump_screen(session):
+    for i, row in enumerate(session.rows()):
+        print("   %2d|%s|" % (i, row.rstrip()))
+
+
+def find_row(rows, text):
+    for i, row in enumerate(rows):
+        if row.rstrip() == text:
+            return i
+    return -1
+
+
+def cell_style(session, row, col):
+    c = session.screen.buffer[row][col]
+    return (c.data, c.fg, c.bg, c.bold)
+
+
+def alley_session(keldo, admin, tmp):
+    game = make_game(admin, tmp, "alley")
+    player_file = os.path.join(game, "ZELTOR.DAT")
+    before = read(player_file)
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
+    try:
+        shown = session.wait_for(lambda s: s.screen_has("Your Command"), min(10.0, time_left()))
+        if not check(shown, "alley: prompt \"Your Command\" shown within 10 s"):
+            dump_screen(session)
+            return
+        session.wait_quiet(0.3, 3.0)  # let the rest of the prompt line arrive
+        rows = session.rows()
+
+        # The menu, found by its text and at its rows.
+        at = [find_row(rows, line) for line in MENU]
+        check(all(r >= 0 for r in at), "alley: the three menu lines are on screen", "rows %s" % at)
+        check(at == [MENU_FIRST_ROW, MENU_FIRST_ROW + 1, MENU_FIRST_ROW + 2],
+              "alley: menu on screen rows 10..12", "0-based rows %s" % at)
+
+        # The prompt: one blank row after the menu.
+        prompt_rows = [i for i, r in enumerate(rows) if "Your Command" in r]
+        prompt = rows[prompt_rows[0]] if prompt_rows else ""
+        check(len(prompt_rows) == 1, "alley: exactly one prompt row", "rows %s" % prompt_rows)
+        check("Your Command Sarge" in prompt and "[$1,250]" in prompt,
+              "alley: prompt names Sarge and shows [$1,250]", repr(prompt.rstrip()))
+        check(prompt.rstrip().endswith(":"), "alley: prompt ends with ':'")
+        check(prompt_rows == [MENU_FIRST_ROW + 4] and rows[MENU_FIRST_ROW + 3].strip() == "",
+              "alley: blank row between menu and prompt", "prompt at 0-based %s" % prompt_rows)
+        check(rows[MENU_FIRST_ROW - 1].strip() == "", "alley: blank row between picture and menu")
+
+        # The picture fills rows 1..8.
+        empty = [i for i in range(8) if rows[i].strip() == ""]
+        check(not empty, "alley: picture drawn on rows 1..8", "blank rows %s" % empty)
+        below = [i for i in range(MENU_FIRST_ROW + 5, session.lines) if rows[i].strip()]
+        check(not below, "alley: nothing below the prompt", "rows %s" % below)
+
+        # Colours of "[A] ATM": the hot key stands out from its label.
+        col = MENU[0].index("[A]")
+        bracket = cell_style(session, MENU_FIRST_ROW, col)
+        key = cell_style(session, MENU_FIRST_ROW, col + 1)
+        label = cell_style(session, MENU_FIRST_ROW, col + 4)
+        print("     seen (char, fg, bg, bold): bracket %s key %s label %s" % (bracket, key, label))
+        check(key[0] == "A" and "cyan" in key[1], "alley: key letter A is drawn in a cyan",
+              "fg %s bold %s" % (key[1], key[3]))
+        check((key[1], key[3]) != (label[1], label[3]), "alley: key A and label ATM differ in colour")
+        check((bracket[1], bracket[3]) != (key[1], key[3]), "alley: brackets and key A differ in colour")
+
+        # Keys the alley does not take change nothing.
+        shown_before = session.rows()
+        session.send("x")
+        session.send("\r")
+        session.send("A")
+        session.pump(0.5)
+        alive = session.child.isalive()
+        check(alive, "alley: still running 0.5 s after x, Enter, A")
+        after = session.rows()
+        changed = [i for i in range(session.lines) if after[i] != shown_before[i]]
+        check(not changed, "alley: x, Enter and A leave the screen as it was", "changed rows %s" % changed)
+        check(any("Your Command Sarge" in r for r in after), "alley: prompt still waiting")
+        if not alive:
+            dump_screen(session)
+            return
+
+        # Quit.
+        session.send("q")
+        status = session.wait_exit(min(5.0, time_left()))
+        check(status is not None, "alley: q ends the program within 5 s")
+        if status is None:
+            return
+        check(status == (0, None), "alley: exit status 0 after q", "exit %s signal %s" % status)
+        raw = bytes(session.raw)
+        leave = raw.rfind(b"\x1b[?1049l")
+        check(leave >= 0, "alley: alternate screen left at the end")
+        tail = raw[leave:].decode("utf-8", "replace") if leave >= 0 else ""
+        check(all(line in tail for line in MENU) and "Your Command Sarge" in tail,
+              "alley: last screen's text printed after leaving the alternate screen")
+
+        # The player file: same size, the record as it was bar the choice mark.
+        after_file = read(player_file)
+        check(len(after_file) == len(before), "alley: ZELTOR.DAT size unchanged",
+              "%d -> %d bytes" % (len(before), len(after_file)))
+        diffs = [i for i in range(min(len(before), len(after_file)))
+                 if before[i] != after_file[i] and i != CHOICE_MARK]
+        check(not diffs, "alley: ZELTOR.DAT unchanged apart from record byte 157",
+              "differing offsets %s" % diffs[:10])
+        if len(after_file) > CHOICE_MARK:
+            mark = after_file[CHOICE_MARK]
+            check(mark in (0, before[CHOICE_MARK]), "alley: record byte 157 is 0 or as before",
+                  "%d -> %d" % (before[CHOICE_MARK], mark))
+        check(len(before) >= RECORD_SIZE, "alley: ZELTOR.DAT holds player 0's record")
+        check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "alley: no KELDO.ERR written")
+    finally:
+        session.kill()
+
+
+def other_module(keldo, admin, tmp):
+    game = make_game(admin, tmp, "other")
+    player_file = os.path.join(game, "ZELTOR.DAT")
+    before = read(player_file)
+    session = PtySession([keldo, "1", "0", "0", "2", "3", "60", "0"], cwd=game)
+    try:
+        status = session.wait_exit(min(5.0, time_left()))
+        check(status is not None, "module 2: ends at once")
+        if status is None:
+            return
+        check(status == (0, None), "module 2: exit status 0", "exit %s signal %s" % status)
+        raw = bytes(session.raw)
+        check(b"\x1b" not in raw, "module 2: terminal never taken over (no escape sequences)")
+        check(len(raw) == 0, "module 2: prints nothing", "%d bytes %r" % (len(raw), raw[:60]))
+        check(read(player_file) == before, "module 2: ZELTOR.DAT untouched")
+    finally:
+        session.kill()
+
+
+def outside_list(keldo, admin, tmp):
+    game = make_game(admin, tmp, "outside")
+    session = PtySession([keldo, "1", "0", "0", "15", "3", "60", "0"], cwd=game)
+    try:
+        status = session.wait_exit(min(5.0, time_left()))
+        check(status is not None, "module 15: ends at once")
+        if status is None:
+            return
+        check(status == (201, None), "module 15: exit status 201", "exit %s signal %s" % status)
+        text = bytes(session.raw).decode("utf-8", "replace")
+        tail = text[text.rfind("\x1b[?1049l"):] if "\x1b[?1049l" in text else text
+        tail = re.sub(r"\x1b(\[[0-9;?>=]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>])", "", tail)
+        print("     printed at the end: %r" % tail.strip()[-80:])
+    finally:
+        session.kill()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: test_local_session.py <keldo> <keldo-admin>")
+        return 2
+    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
+    tmp = tempfile.mkdtemp(prefix="keldo-pty-")
+    try:
+        for case in (alley_session, other_module, outside_list):
+            if time_left() <= 0:
+                check(False, "overall deadline", "no time left for " + case.__name__)
+                break
+            try:
+                case(keldo, admin, tmp)
+            except Exception as e:  # a broken case must not hide the others
+                check(False, case.__name__ + " raised", "%s: %s" % (type(e).__name__, e))
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

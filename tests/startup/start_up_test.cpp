@@ -80,7 +80,8 @@ TEST_F(StartUpTest, ACallerOnTheLineGetsTheSameScreenAsAnsi) {
   EXPECT_EQ(s.received().substr(0, expected_start.size()), expected_start);
   EXPECT_NE(s.received().find("Quit To Main Street\r\n"), std::string::npos);
   EXPECT_TRUE(s.received().ends_with("\x1b[32m$1,234\x1b[34m]\x1b[0;36m : "));
-  EXPECT_TRUE(s.platform().link->closed_);
+  EXPECT_EQ(s.platform().caller().drains, 1) << "the output is sent before the line closes";
+  EXPECT_TRUE(s.platform().caller().closed);
 }
 
 TEST_F(StartUpTest, TheCallerHangingUpEndsTheVisitAndSavesTheRecord) {

@@ -37,17 +37,19 @@ std::optional<std::string> ScriptedPlatform::GetEnv(const char* name) const {
 
 namespace {
 
-// Keeps what the caller received in a buffer that outlives the link.
+// Keeps what happens on the line in a log that outlives the link.
 class RecordingLink : public ScriptedLink {
  public:
-  explicit RecordingLink(std::shared_ptr<std::string> received) : received_(std::move(received)) {}
+  explicit RecordingLink(std::shared_ptr<ScriptedPlatform::CallerLog> log) : log_(std::move(log)) {}
   void Send(std::string_view bytes) override {
     ScriptedLink::Send(bytes);
-    *received_ += bytes;
+    log_->received += bytes;
   }
+  void Drain() override { ++log_->drains; }
+  void Close() override { log_->closed = true; }
 
  private:
-  std::shared_ptr<std::string> received_;
+  std::shared_ptr<ScriptedPlatform::CallerLog> log_;
 };
 
 }  // namespace
@@ -55,12 +57,9 @@ class RecordingLink : public ScriptedLink {
 std::unique_ptr<Link> ScriptedPlatform::OpenLink(const LinkSettings& settings) {
   opened_with = settings;
   if (!link_opens) return nullptr;
-  auto opened = std::make_unique<RecordingLink>(received_);
+  auto opened = std::make_unique<RecordingLink>(caller_);
   for (char c : caller_keys) opened->input.push_back(static_cast<uint8_t>(c));
-  link = opened.get();
   return opened;
 }
-
-const std::string& ScriptedPlatform::caller_received() const { return *received_; }
 
 }  // namespace keldo::testing

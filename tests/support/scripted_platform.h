@@ -73,17 +73,20 @@ class ScriptedPlatform : public Platform {
   bool link_opens = true;
   std::map<std::string, std::string> env;
   std::optional<LinkSettings> opened_with;
-  /// The link handed to the door (it owns it; valid until RunModule returns).
-  ScriptedLink* link = nullptr;
-  /// What the caller received, kept when the door closes the line.
-  const std::string& caller_received() const;
+
+  /// What happened on the caller's line; kept after the door has destroyed the link.
+  struct CallerLog {
+    std::string received;
+    bool closed = false;
+    int drains = 0;
+  };
+  const CallerLog& caller() const { return *caller_; }
 
  private:
   FakeClock clock_;
   ScriptedConsole console_;
   std::filesystem::path dir_;
-  std::shared_ptr<std::string> received_ = std::make_shared<std::string>();
-  std::string empty_;
+  std::shared_ptr<CallerLog> caller_ = std::make_shared<CallerLog>();
 };
 
 }  // namespace keldo::testing

@@ -45,7 +45,7 @@ class Session {
   FakeClock& clock() { return platform_.fake_clock(); }
   /// Keys the caller types.
   void CallerTypes(std::string_view keys) { platform_.caller_keys += keys; }
-  const std::string& received() const { return platform_.caller_received(); }
+  const std::string& received() const { return platform_.caller().received; }
   /// The local screen as text, rows joined by '\n'.
   std::string ScreenText() { return screen().Text(); }
 

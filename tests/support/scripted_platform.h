@@ -81,6 +81,7 @@ class ScriptedPlatform : public Platform {
     int drains = 0;
   };
   const CallerLog& caller() const { return *caller_; }
+  const std::string& caller_received() const { return caller_->received; }
 
  private:
   FakeClock clock_;

@@ -1,0 +1,156 @@
+#include "door/door_input.h"
+
+#include <gtest/gtest.h>
+
+#include "support/door_fixture.h"
+
+namespace keldo {
+namespace {
+
+using testing::DoorFixture;
+
+class DoorInputTest : public ::testing::Test, public DoorFixture {
+ protected:
+  testing::ScriptedLink& Caller(std::string_view keys) {
+    testing::ScriptedLink& link = Remote();
+    for (char c : keys) link.input.push_back(static_cast<uint8_t>(c));
+    return link;
+  }
+  testing::ScriptedConsole& Keyboard() { return platform.scripted_console(); }
+};
+
+TEST_F(DoorInputTest, ChooseKeyUpperCasesAndWaitsForAnAllowedKey) {
+  PlayerRecord record;
+  record.Set(player::ChoiceMark, uint8_t{7});
+  door.Record = &record;
+  Caller("x\ry");
+  EXPECT_EQ(ChooseKey(door, "YN"), 'Y');
+  EXPECT_EQ(door.LastKey, 'Y');
+  EXPECT_EQ(record.Get(player::ChoiceMark), 0);
+}
+
+TEST_F(DoorInputTest, ReadKeySwallowsCtrlAAndCtrlN) {
+  Caller("\x01\x0e" "a");
+  EXPECT_EQ(ReadKey(door), 'a');
+  EXPECT_TRUE(door.KeyFromRemote);
+}
+
+TEST_F(DoorInputTest, TheLocalKeyWinsAPassAndAnExtendedKeyNotAllowedGivesNothing) {
+  Caller("r12");
+  Keyboard().Present();  // the keyboard is live from the start
+  Keyboard().Press(LocalKey{'L', 0});
+  // Both sides have a key in the first pass: the local one is delivered, the caller's is lost.
+  EXPECT_EQ(ReadKey(door), 'L');
+  EXPECT_FALSE(door.KeyFromRemote);
+  // F5 outside a hot-key context is no key, and it takes the caller's key of that pass with it.
+  door.HotKeyContext = 0;
+  Keyboard().Press(LocalKey{0, kScanF1 + 4});
+  EXPECT_EQ(ReadKey(door), '2');
+}
+
+TEST_F(DoorInputTest, LocalArrowsAreNavigationKeysBelowContextTen) {
+  struct Case {
+    uint8_t scan;
+    int context;
+    uint8_t delivered;  // 0: nothing, the next key comes instead
+  };
+  const Case cases[] = {{kScanUp, 0, 'H'}, {kScanDown, 6, 'P'}, {kScanUp, 10, 0}, {75, 0, 0}};
+  for (const Case& c : cases) {
+    DoorFixture f;
+    f.door.HotKeyContext = static_cast<uint8_t>(c.context);
+    f.platform.scripted_console().Press(LocalKey{0, c.scan});
+    f.platform.scripted_console().Press(LocalKey{'z', 0});
+    EXPECT_EQ(ReadKey(f.door), c.delivered ? c.delivered : 'z') << int(c.scan) << " " << c.context;
+    EXPECT_EQ(f.door.NavigationFlags.up, c.delivered == 'H');
+    EXPECT_EQ(f.door.NavigationFlags.down, c.delivered == 'P');
+  }
+}
+
+TEST_F(DoorInputTest, ReadInputCharShowsUnprintableCodesAsDots) {
+  const std::string keys = std::string("\x02\x07\x08\x09\x0a\x0d\x16\x19\x1a\x7f") + "\xe9~ ";
+  Caller(keys);
+  std::string got;
+  for (size_t i = 0; i < keys.size(); ++i) got.push_back(static_cast<char>(ReadInputChar(door)));
+  EXPECT_EQ(got, std::string("..\x08\x09.\x0d\x16\x19...~ "));
+}
+
+TEST_F(DoorInputTest, ChooseKeyRunsTheHandOffForBOnlyWhenBIsAllowed) {
+  int hand_offs = 0;
+  door.OnChooseB = [&] { ++hand_offs; };
+  Caller("bQBq");
+  EXPECT_EQ(ChooseKey(door, "Q"), 'Q');
+  EXPECT_EQ(hand_offs, 0);
+  EXPECT_EQ(ChooseKey(door, "BQ"), 'B');
+  EXPECT_EQ(hand_offs, 1);
+}
+
+TEST_F(DoorInputTest, ChooseKeyStoresTheMinuteItStartsWaiting) {
+  Caller("Q");
+  platform.fake_clock().SleepMs(17 * 60 * 1000);  // 12:17
+  ChooseKey(door, "Q");
+  EXPECT_EQ(door.LastActivity, 12 * 60 + 17);
+}
+
+TEST_F(DoorInputTest, CommandPromptTypes) {
+  PlayerRecord record;
+  record.Set(player::Alias, "`#Ann");
+  record.Set(player::PocketMoney, int32_t{1234567});
+  door.Record = &record;
+  const std::string lead = std::string(19, ' ') + "Your Command Ann";
+  const std::pair<int, std::string> cases[] = {
+      {2, lead + " : "},
+      {3, lead + " [Q] : "},
+      {4, "  Your Command Ann [Q] : "},
+      {5, lead + " V [Q] : "},
+      {6, lead + " V [$1,234,567] : "},
+      {1, ""},
+      {7, ""},
+  };
+  for (const auto& [type, text] : cases) {
+    DoorFixture f;
+    f.door.Record = &record;
+    f.door.AnsiLocal = true;
+    CommandPrompt(f.door, type, 2);
+    EXPECT_FALSE(f.door.AnsiLocal);
+    std::string row = f.screen().RowText(1);
+    row.erase(row.find_last_not_of(' ') + 1);
+    std::string expected = text;
+    expected.erase(expected.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row, expected) << type;
+  }
+}
+
+TEST_F(DoorInputTest, CommandPromptFlags) {
+  PlayerRecord record;
+  record.Set(player::Alias, "Ann");
+  door.Record = &record;
+  Caller("k");
+  CommandPrompt(door, 2, 0);
+  EXPECT_EQ(screen().row(), 2) << "flag 0 ends an empty line first";
+  EXPECT_EQ(door.LastKey, 0);
+  CommandPrompt(door, 2, 1);
+  EXPECT_EQ(door.LastKey, 'k') << "flag 1 reads a key as it is";
+}
+
+TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
+  // A caller who types nothing for a while: the wait sleeps in steps of about a second (one
+  // time check each) rather than polling in a loop.
+  int wakes = 0;
+  // Keep the carrier up while the queue is empty: this link drops only when told to.
+  struct Steady : testing::ScriptedLink {
+    bool ByteAvailable() override { return !input.empty(); }
+  };
+  auto steady = std::make_unique<Steady>();
+  testing::ScriptedLink* raw = steady.get();
+  door.link = std::move(steady);
+  door.LocalSession = false;
+  platform.fake_clock().on_advance = [&](int64_t) {
+    if (++wakes == 30) raw->input.push_back('k');
+  };
+  EXPECT_EQ(ReadKey(door), 'k');
+  EXPECT_EQ(wakes, 30);
+  EXPECT_GE(platform.fake_clock().slept_ms(), 29 * 1000);
+}
+
+}  // namespace
+}  // namespace keldo

@@ -12,7 +12,7 @@ std::string NumText(int32_t n) {
   std::string out;
   size_t lead = digits.size() % 3;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i - lead) % 3 == 0) out.push_back(',');
+    if (i != 0 && (i + 3 - lead) % 3 == 0) out.push_back(',');
     out.push_back(digits[i]);
   }
   return out;

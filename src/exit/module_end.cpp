@@ -6,14 +6,14 @@ namespace keldo {
 
 void EndModule(int code) { throw ModuleEnd{code, false, {}}; }
 
-void RunTimeError(int code, std::source_location where) {
-  throw ModuleEnd{code, true, LocationOf(where)};
+void RunTimeError(int code, const char* file, int line) {
+  throw ModuleEnd{code, true, LocationOf(file, line)};
 }
 
-ErrorLocation LocationOf(const std::source_location& where) {
+ErrorLocation LocationOf(const char* file_name, int line) {
   // The segment is a hash of the file's base name (stable across builds and machines), the
   // offset its line.
-  std::string_view file = where.file_name();
+  std::string_view file = file_name;
   if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) {
     file.remove_prefix(slash + 1);
   }
@@ -23,7 +23,7 @@ ErrorLocation LocationOf(const std::source_location& where) {
     hash *= 16777619u;
   }
   return ErrorLocation{static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFF)),
-                       static_cast<uint16_t>(where.line())};
+                       static_cast<uint16_t>(line)};
 }
 
 }  // namespace keldo

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace keldo {
 
@@ -25,10 +24,11 @@ struct ModuleEnd {
 
 /// Ends the module with run-time error `code` (201 value out of range, 100 read past end of
 /// file, 101 write error, 103 file not open).
-[[noreturn]] void RunTimeError(int code,
-                               std::source_location where = std::source_location::current());
+/// The failing place is taken from the call site.
+[[noreturn]] void RunTimeError(int code, const char* file = __builtin_FILE(),
+                               int line = __builtin_LINE());
 
 /// The location pair for a place in the source.
-ErrorLocation LocationOf(const std::source_location& where);
+ErrorLocation LocationOf(const char* file, int line);
 
 }  // namespace keldo

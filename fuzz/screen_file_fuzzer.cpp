@@ -1,0 +1,27 @@
+// ANSI pictures: any file contents are shown without a crash, on both sides.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/screen_file.h"
+#include "exit/module_end.h"
+#include "support/game_files.h"
+#include "support/scripted_platform.h"
+#include "support/session.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static keldo::testing::TempDir dir;
+  keldo::testing::WriteFile(dir.path() / "ALLEY.Ans",
+                            std::string_view(reinterpret_cast<const char*>(data), size));
+  keldo::testing::ScriptedPlatform platform(dir.path());
+  keldo::Door door(platform);
+  door.link = std::make_unique<keldo::testing::ScriptedLink>();
+  door.LocalSession = false;
+  try {
+    keldo::ShowScreen(door, "ALLEY");
+  } catch (const keldo::ModuleEnd&) {
+  }
+  return 0;
+}

@@ -137,4 +137,104 @@ void CommandPrompt(Door& door, int type, int flag) {
   if (flag == 1) door.LastKey = ReadKey(door);
 }
 
+std::string TakeStackedCommand(Door& door) {
+  size_t semicolon = door.StackedCommands.find(';');
+  std::string answer = door.StackedCommands.substr(0, semicolon);
+  door.StackedCommands =
+      semicolon == std::string::npos ? std::string() : door.StackedCommands.substr(semicolon + 1);
+  return answer;
+}
+
+std::string InputLine(Door& door, int max_len) {
+  std::string text = door.CommandStacking ? TakeStackedCommand(door) : std::string();
+  if (!text.empty()) {
+    Print(door, text);
+  } else {
+    door.AnsiLocal = true;
+    Print(door, "`$");
+    std::string field;
+    for (int i = 0; i < max_len + 2; ++i) field += "\x1b[;44m ";
+    field.append(static_cast<size_t>(max_len + 1), '\b');
+    WriteRaw(door, field);
+    for (;;) {
+      uint8_t key = ReadInputChar(door);
+      if (key == kEnter) break;
+      if (key == kBackspace) {
+        if (!text.empty()) {
+          text.pop_back();
+          WriteRaw(door, "\b\x1b[;44m \b");
+        }
+        continue;
+      }
+      bool accepted = (key >= '0' && key <= '9') || key == 'A' || key == 'a';
+      if (!accepted) continue;
+      if (static_cast<int>(text.size()) >= max_len) continue;
+      text.push_back(static_cast<char>(key));
+      std::string echo = "\x1b[;44m\x1b[1;33m";
+      echo.push_back(door.MaskInput ? '*' : static_cast<char>(key));
+      WriteRaw(door, echo);
+    }
+  }
+  door.InputResult = text;
+  WriteRaw(door, "\x1b[0;40m");
+  door.AnsiLocal = false;
+  return text;
+}
+
+std::string InputWord(Door& door) {
+  std::string text = door.CommandStacking ? TakeStackedCommand(door) : std::string();
+  if (!text.empty()) {
+    WriteRaw(door, text);
+    return text;
+  }
+  // Left set, one navigation key would make every later name input refuse all characters.
+  door.NavigationFlags = {};
+  auto& flags = door.NavigationFlags;
+  for (;;) {
+    uint8_t key = ReadInputChar(door);
+    if (key == kEnter) break;
+    if (door.NavigationKeys) {
+      bool ends = true;
+      switch (key) {
+        case '[':
+        case 'H':
+          flags.up = true;
+          break;
+        case ']':
+        case 'P':
+          flags.down = true;
+          break;
+        case '-':
+          flags.minus = true;
+          break;
+        case 22:
+        case 23:
+          flags.minus = true;
+          ends = false;
+          break;
+        default:
+          ends = false;
+          break;
+      }
+      if (ends) break;
+    }
+    if (key == kBackspace) {
+      if (!text.empty()) {
+        text.pop_back();
+        WriteRaw(door, "\b \b");
+      }
+      continue;
+    }
+    if (text.size() < 20 && !flags.up && !flags.down && !flags.minus) {
+      text.push_back(static_cast<char>(key));
+      WriteRaw(door, std::string(1, static_cast<char>(key)));
+    }
+  }
+  if (door.CommandStacking && text.find(';') != std::string::npos) {
+    door.StackedCommands = text;
+    text = TakeStackedCommand(door);
+  }
+  return text;
+}
+
 }  // namespace keldo

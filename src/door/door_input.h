@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace keldo {
@@ -29,5 +30,17 @@ uint8_t ChooseKey(Door& door, std::string_view allowed);
 /// Prints command prompt `type` (2..6); flag 0 ends an empty line first, flag 1 also reads a key
 /// into LastKey.
 void CommandPrompt(Door& door, int type, int flag);
+
+/// The next answer stacked by a line typed with ";" between answers, or "" when none is left.
+std::string TakeStackedCommand(Door& door);
+
+/// A number typed into a blue field of `max_len` cells (digits and "A"; "*" shown for each when
+/// MaskInput is set); also left in InputResult.  A stacked answer is taken without reading keys.
+std::string InputLine(Door& door, int max_len);
+
+/// Up to 20 characters typed without a field.  Typed as "name;2", it answers "name" here and
+/// stacks "2" for the next input.  "[", "H", "]", "P" and "-" end the input as navigation keys
+/// and set NavigationFlags, which this input clears when it starts.
+std::string InputWord(Door& door);
 
 }  // namespace keldo

@@ -152,5 +152,78 @@ TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
   EXPECT_GE(platform.fake_clock().slept_ms(), 29 * 1000);
 }
 
+TEST_F(DoorInputTest, InputLineDrawsABlueFieldAndKeepsAtMostMaxLen) {
+  testing::ScriptedLink& link = Caller("1x2a;3\b45\r");
+  door.CommandStacking = true;
+  EXPECT_EQ(InputLine(door, 4), "12a4");
+  std::string field;
+  for (int i = 0; i < 6; ++i) field += "\x1b[;44m ";
+  field += "\b\b\b\b\b";
+  const std::string echo = "\x1b[;44m\x1b[1;33m";
+  EXPECT_EQ(link.sent_, "\x1b[1;33m" + field + echo + "1" + echo + "2" + echo + "a" + echo + "3" +
+                            "\b\x1b[;44m \b" + echo + "4" + "\x1b[0;40m");
+  EXPECT_EQ(door.InputResult, "12a4");
+  EXPECT_EQ(door.CurrentColor, 14) << "yellow stays current after the reset sent raw";
+  EXPECT_FALSE(door.AnsiLocal);
+}
+
+TEST_F(DoorInputTest, InputLineMasksThePin) {
+  testing::ScriptedLink& link = Caller("42\r");
+  door.MaskInput = true;
+  EXPECT_EQ(InputLine(door, 4), "42");
+  EXPECT_NE(link.sent_.find("\x1b[;44m\x1b[1;33m*\x1b[;44m\x1b[1;33m*\x1b[0;40m"), std::string::npos);
+  EXPECT_EQ(link.sent_.find('4'), link.sent_.find("44m")) << "the digits themselves never go out";
+}
+
+TEST_F(DoorInputTest, StackedAnswersAreTakenWithoutReadingKeys) {
+  testing::ScriptedLink& link = Caller("bob;200;3\r");
+  door.CommandStacking = true;
+  door.NavigationKeys = true;
+  EXPECT_EQ(InputWord(door), "bob");
+  EXPECT_EQ(door.StackedCommands, "200;3");
+  link.sent_.clear();
+  EXPECT_EQ(InputLine(door, 4), "200");
+  EXPECT_EQ(link.sent_, "200\x1b[0;40m") << "shown, no field";
+  EXPECT_EQ(InputLine(door, 4), "3");
+  EXPECT_EQ(door.StackedCommands, "");
+}
+
+TEST_F(DoorInputTest, InputWordNavigationKeysAndLimits) {
+  struct Case {
+    std::string keys;
+    std::string answer;
+    bool up, down, minus;
+  };
+  const Case cases[] = {
+      {"HARRY\r", "", true, false, false},
+      {"harry\r", "harry", false, false, false},
+      {"[x\r", "", true, false, false},
+      {"ab]\r", "ab", false, true, false},
+      {"abP", "ab", false, true, false},
+      {"a-", "a", false, false, true},
+      {"a\x16" "bc\r", "a", false, false, true},  // 22 sets minus but does not end the input
+      {std::string(25, 'z') + "\r", std::string(20, 'z'), false, false, false},
+      {"ab\b\bc\b\r", "", false, false, false},
+  };
+  for (const Case& c : cases) {
+    DoorFixture f;
+    f.door.NavigationKeys = true;
+    f.door.CommandStacking = true;
+    f.door.NavigationFlags.up = true;  // left from an earlier input: cleared at the start
+    testing::ScriptedLink& link = f.Remote();
+    for (char k : c.keys) link.input.push_back(static_cast<uint8_t>(k));
+    EXPECT_EQ(InputWord(f.door), c.answer) << c.keys;
+    EXPECT_EQ(f.door.NavigationFlags.up, c.up) << c.keys;
+    EXPECT_EQ(f.door.NavigationFlags.down, c.down) << c.keys;
+    EXPECT_EQ(f.door.NavigationFlags.minus, c.minus) << c.keys;
+  }
+}
+
+TEST_F(DoorInputTest, InputWordEchoesAndErases) {
+  testing::ScriptedLink& link = Caller("ab\bc\r");
+  EXPECT_EQ(InputWord(door), "ac");
+  EXPECT_EQ(link.sent_, "ab\b \bc");
+}
+
 }  // namespace
 }  // namespace keldo

@@ -1,0 +1,67 @@
+#include "messages/message_file.h"
+
+#include "data/file_lock.h"
+#include "door/door.h"
+#include "door/text.h"
+#include "exit/module_end.h"
+#include "startup/visit.h"
+
+namespace keldo {
+namespace {
+
+std::string Tag(std::string_view kind) { return "\xAE" + std::string(kind) + "\xAF"; }
+
+// The four header lines: tag, date, sender, sender's number.
+std::vector<std::string> Header(const Visit& visit, std::string_view kind, std::string sender,
+                                int sender_number) {
+  return {Tag(kind), visit.DateText, std::move(sender), NumTextPlain(sender_number)};
+}
+
+void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::string_view code) {
+  lines.push_back(Tag("EOM"));
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  Door& door = visit.door;
+  std::string name = MessageFileName(recipient);
+  FileLock lock = LockFile(door, name, false);
+  File file = OpenChecked(door, lock, name, OpenMode::kAppend, code);
+  if (!file.Write(bytes) || !file.Close()) RunTimeError(101);
+}
+
+std::string Alias(const Visit& visit) { return visit.Record.Get(player::Alias); }
+int PlayerNo(const Visit& visit) { return visit.Record.Get(player::PlayerNo); }
+
+}  // namespace
+
+std::string MessageFileName(int player) { return "OLM." + NumTextPlain(player); }
+
+void WriteMessage(Visit& visit, int recipient, std::string_view kind,
+                  const std::vector<std::string>& body, int32_t amount) {
+  std::string sender = kind == "The Chief" ? Tag("The Chief") : Alias(visit);
+  std::vector<std::string> lines = Header(visit, kind, sender, visit.CurrentPlayer);
+  lines.insert(lines.end(), body.begin(), body.end());
+  if (kind == "TRANSFER" || kind == "TAMPERED" || kind == "SABOTAGE") {
+    lines.push_back(NumTextPlain(amount));
+  }
+  Append(visit, recipient, std::move(lines), "df");
+}
+
+void WriteNotice(Visit& visit, int recipient, std::string_view kind) {
+  Append(visit, recipient, Header(visit, kind, Alias(visit), PlayerNo(visit)), "Data");
+}
+
+void WriteFlirtAnswer(Visit& visit, int recipient, int flirt, int answer) {
+  std::vector<std::string> lines =
+      Header(visit, "FLIRT ANSWER", Alias(visit), visit.CurrentPlayer);
+  lines.push_back(NumTextPlain(flirt));
+  lines.push_back(NumTextPlain(answer));
+  Append(visit, recipient, std::move(lines), "Data1");
+}
+
+void WriteSabotageNotice(Visit& visit, int recipient, int hours) {
+  std::vector<std::string> lines = Header(visit, "SABOTAGE", Alias(visit), PlayerNo(visit));
+  lines.push_back(NumTextPlain(hours));
+  Append(visit, recipient, std::move(lines), "df");
+}
+
+}  // namespace keldo

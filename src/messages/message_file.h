@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keldo {
+
+class Visit;
+
+/// A player's message file "OLM." + player number: messages appended one after the other, each
+///   "\xAE" + kind + "\xAF"       the tag
+///   date                       the sender's DateText
+///   alias                      the sender's alias ("\xAEThe Chief\xAF" for the Chief)
+///   number                     the sender's player number
+///   ...                        the kind's own lines
+///   "\xAE" "EOM\xAF"             the end line
+/// every line ended by CR LF.  Writers take the file's lock, then append, creating the file when it
+/// does not exist; a file is never truncated by a writer.
+std::string MessageFileName(int player);
+
+/// WriteMessage: kinds "MESSAGE", "The Chief" (body lines only), "TRANSFER", "TAMPERED" and
+/// "SABOTAGE" (body lines, then the amount).  File code "df".
+void WriteMessage(Visit& visit, int recipient, std::string_view kind,
+                  const std::vector<std::string>& body, int32_t amount);
+
+/// WriteNotice: a message of `kind` with no lines of its own ("ACCPART", "REJPART", "PARTNER").
+/// File code "Data".
+void WriteNotice(Visit& visit, int recipient, std::string_view kind);
+
+/// WriteFlirtAnswer: the answer (0 accepted, 1 rejected) to flirt `flirt`.  File code "Data1".
+void WriteFlirtAnswer(Visit& visit, int recipient, int flirt, int answer);
+
+/// WriteSabotageNotice: the recipient loses `hours` (1..3) explaining himself.  File code "df".
+void WriteSabotageNotice(Visit& visit, int recipient, int hours);
+
+}  // namespace keldo

@@ -1,0 +1,46 @@
+#include "messages/news.h"
+
+#include <string>
+
+#include "data/file_lock.h"
+#include "door/door.h"
+#include "door/text.h"
+#include "exit/module_end.h"
+
+namespace keldo {
+namespace {
+
+std::string Header() {
+  return CenterText("`!Zeltor News And World Report", 76) + "\r\n" + " \r\n" +
+         CenterText("`%You pick up a copy of the newspaper at the corner newstand.", 76) + "\r\n" +
+         "\r\n";
+}
+
+// Appends `text` to the newspaper under its lock, the header first when the file is new.  The
+// test for the file is made under the lock, so a file another node just created is kept.
+void AppendUnderLock(Door& door, std::string_view file_name, const std::string& text) {
+  FileLock lock = LockFile(door, file_name, false);
+  bool is_new = !door.files.Exists(file_name);
+  File file = OpenChecked(door, lock, file_name, OpenMode::kAppend, "Data");
+  std::string bytes = is_new ? Header() : std::string();
+  bytes += text;
+  if (!file.Write(bytes) || !file.Close()) RunTimeError(101);
+}
+
+}  // namespace
+
+void AddNews(Door& door, std::string_view text) {
+  std::string item;
+  if (!text.empty()) {
+    item = "`3  " + std::string(text) + "!\r\n" + CenterText("`@*       `%***`@       *", 76) +
+           "\r\n";
+  }
+  if (item.empty() && door.files.Exists(kNewsFile)) return;
+  AppendUnderLock(door, kNewsFile, item);
+}
+
+void CreateNews(Door& door, std::string_view file_name) {
+  AppendUnderLock(door, file_name, std::string());
+}
+
+}  // namespace keldo

@@ -1,0 +1,112 @@
+// The message writers and the newspaper: the exact bytes other nodes and the main game read.
+#include "messages/message_file.h"
+
+#include <gtest/gtest.h>
+
+#include "messages/news.h"
+#include "startup/visit.h"
+#include "support/door_fixture.h"
+#include "support/game_files.h"
+
+namespace keldo {
+namespace {
+
+using testing::DoorFixture;
+using testing::ReadFile;
+using testing::WriteFile;
+
+class MessageFileTest : public ::testing::Test, public DoorFixture {
+ protected:
+  MessageFileTest() : visit(door, {}) {
+    visit.DateText = "3/7/26";
+    visit.CurrentPlayer = 3;
+    visit.Record.Set(player::PlayerNo, uint8_t{3});
+    visit.Record.Set(player::Alias, "`!Bob");
+  }
+  Visit visit;
+};
+
+TEST_F(MessageFileTest, EachWriterAppendsOneWholeMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    std::string lines;  // between the header and the end line
+    std::string kind;
+  };
+  const std::vector<Case> cases = {
+      {"tampered", [&] { WriteMessage(visit, 9, "TAMPERED", {"`!stolen `0$500`!!"}, -500); },
+       "`!stolen `0$500`!!\r\n-500\r\n", "TAMPERED"},
+      {"message without body", [&] { WriteMessage(visit, 9, "MESSAGE", {}, 77); }, "", "MESSAGE"},
+      {"message", [&] { WriteMessage(visit, 9, "MESSAGE", {"hi", "", "there"}, 0); },
+       "hi\r\n\r\nthere\r\n", "MESSAGE"},
+      {"notice", [&] { WriteNotice(visit, 9, "ACCPART"); }, "", "ACCPART"},
+      {"flirt answer", [&] { WriteFlirtAnswer(visit, 9, 7, 1); }, "7\r\n1\r\n", "FLIRT ANSWER"},
+      {"sabotage", [&] { WriteSabotageNotice(visit, 9, 2); }, "2\r\n", "SABOTAGE"},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    c.write();
+    expected += "\xAE" + c.kind + "\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n" + c.lines + "\xAE" "EOM\xAF\r\n";
+    EXPECT_EQ(ReadFile(file("OLM.9")), expected) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file("OLM.X")));
+}
+
+TEST_F(MessageFileTest, TheChiefSignsAsTheChief) {
+  WriteMessage(visit, 12, "The Chief", {"Report to me."}, 5);
+  EXPECT_EQ(ReadFile(file("OLM.12")),
+            "\xAEThe Chief\xAF\r\n3/7/26\r\n\xAEThe Chief\xAF\r\n3\r\nReport to me.\r\n\xAE"
+            "EOM\xAF\r\n");
+}
+
+TEST_F(MessageFileTest, AnExistingFileInAnotherSpellingIsAppendedTo) {
+  WriteFile(file("olm.7"), "older\r\n");
+  WriteNotice(visit, 7, "REJPART");
+  EXPECT_EQ(ReadFile(file("olm.7")),
+            "older\r\n\xAEREJPART\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n\xAE" "EOM\xAF\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file("OLM.7")));
+}
+
+TEST_F(MessageFileTest, AFileThatCannotBeOpenedStopsWithTheWritersCode) {
+  std::filesystem::create_directory(file("OLM.4"));
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[&] { WriteMessage(visit, 4, "MESSAGE", {}, 0); }, "df"},
+      {[&] { WriteNotice(visit, 4, "ACCPART"); }, "Data"},
+      {[&] { WriteFlirtAnswer(visit, 4, 1, 0); }, "Data1"},
+      {[&] { WriteSabotageNotice(visit, 4, 1); }, "df"},
+  };
+  for (const auto& [write, code] : cases) {
+    ModuleEnd end = EndOf(write);
+    EXPECT_EQ(end.code, 11) << code;
+    EXPECT_NE(screen().Text().find(std::string("Error: Opening ") + code + " -- Exiting"),
+              std::string::npos)
+        << code;
+  }
+}
+
+TEST_F(MessageFileTest, NewsItemsAndTheHeaderOfANewPaper) {
+  const std::string header =
+      std::string(24, ' ') + "`!Zeltor News And World Report\r\n \r\n" + std::string(8, ' ') +
+      "`%You pick up a copy of the newspaper at the corner newstand.\r\n\r\n";
+  const std::string separator = std::string(28, ' ') + "`@*       `%***`@       *\r\n";
+  AddNews(door, "");
+  EXPECT_EQ(ReadFile(file("Tnews.dat")), header) << "a missing paper is created";
+  AddNews(door, "");
+  EXPECT_EQ(ReadFile(file("Tnews.dat")), header) << "an empty item writes nothing";
+  std::filesystem::remove(file("Tnews.dat"));
+  AddNews(door, "Bob `!has won the `$Dice Game`! in the alley");
+  const std::string item = "`3  Bob `!has won the `$Dice Game`! in the alley!\r\n" + separator;
+  EXPECT_EQ(ReadFile(file("Tnews.dat")), header + item) << "the item that found it missing too";
+  AddNews(door, "Bob `!has won the `$Dice Game`! in the alley");
+  EXPECT_EQ(ReadFile(file("Tnews.dat")), header + item + item);
+  EXPECT_FALSE(std::filesystem::exists(file("TNEWS.DAX")));
+}
+
+TEST_F(MessageFileTest, CreateNewsKeepsAPaperThatExists) {
+  WriteFile(file("TNEWS.DAT"), "today's paper\r\n");
+  CreateNews(door, kNewsFile);
+  EXPECT_EQ(ReadFile(file("TNEWS.DAT")), "today's paper\r\n");
+}
+
+}  // namespace
+}  // namespace keldo

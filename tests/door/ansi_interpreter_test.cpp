@@ -20,6 +20,13 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
+// Cases print as their names, so test listings stay readable.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // --- Cursor: bytes in -> cursor position out -------------------------------------------------
 
 struct CursorCase {

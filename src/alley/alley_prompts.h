@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+namespace keldo {
+
+/// The answers to the alley's yes/no questions: Enter takes the default shown, which is always
+/// "Y".
+inline constexpr std::string_view kYesNoKeys = "\rNY";
+
+/// The 10-4 prompts under the alley picture stand eight blanks in, under the encounter's text.
+inline constexpr std::string_view kPauseIndent = "        ";
+
+/// True for the key ChooseKey returned out of kYesNoKeys when the answer is yes.
+inline bool AnsweredYes(char key) {
+  return key != 'N';
+}
+
+}  // namespace keldo

@@ -1,0 +1,130 @@
+// The alley's command loop through whole visits: which keys it takes, the daily limits, 'B' and
+// 'V', and where the prompt comes back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/alley_player.h"
+#include "support/alley_session.h"
+#include "support/game_files.h"
+
+namespace keldo {
+namespace {
+
+using testing::AlleySession;
+using testing::Count;
+
+// Draws the alley again: the picture's clear-screen.
+constexpr std::string_view kClear = "\x1b[2J";
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// What the caller gets for a visit in which he only quits.
+std::string QuitAtOnce(const std::function<void(PlayerRecord&)>& edit) {
+  AlleySession s;
+  s.Player(edit);
+  s.Play("Q");
+  return s.received();
+}
+
+TEST(CommandLoopTest, AKeyWhoseDailyLimitIsUsedUpDoesNothingAtAll) {
+  struct Case {
+    char key;
+    const char* limit;
+    std::function<void(PlayerRecord&)> edit;
+  };
+  const Case cases[] = {
+      {'I', "three dice games", [](PlayerRecord& r) { r.Set(player::DiceGames, uint8_t{3}); }},
+      {'I', "more than three", [](PlayerRecord& r) { r.Set(player::DiceGames, uint8_t{200}); }},
+      {'$', "no money on the ground",
+       [](PlayerRecord& r) { r.Set(player::MoneyOnGround, uint8_t{0}); }},
+      {'$', "the money found", [](PlayerRecord& r) { r.Set(player::MoneyFound, uint8_t{1}); }},
+      {'T', "the payoff taken", [](PlayerRecord& r) { r.Set(player::PayoffTaken, uint8_t{1}); }},
+      {'P', "the pill taken", [](PlayerRecord& r) { r.Set(player::PillTaken, uint8_t{9}); }},
+      {'S', "a sabotage made", [](PlayerRecord& r) { r.Set(player::SabotagedToday, uint8_t{1}); }},
+      {'B', "the fight fought", [](PlayerRecord& r) { r.Set(player::FoughtToday, uint8_t{1}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    AlleySession s;
+    s.Player(c.edit);
+    std::string keys = {c.key, static_cast<char>(c.key + ('a' - 'A')), 'Q'};
+    if (c.key == '$') keys = "$$Q";
+    EXPECT_EQ(s.Play(keys), 0);
+    EXPECT_EQ(s.received(), QuitAtOnce(c.edit)) << "no message, no redraw, no prompt";
+    EXPECT_EQ(testing::BytesOf(s.After()), [&] {
+      PlayerRecord expected = testing::ReadPlayer(s.file("ZIRAVED.DAT"), 5);
+      expected.Set(player::ChoiceMark, uint8_t{0});
+      return testing::BytesOf(expected);
+    }()) << "the record is as it was";
+  }
+}
+
+TEST(CommandLoopTest, LowerCaseKeysWorkAndEnterIsNoCommand) {
+  AlleySession s;
+  EXPECT_EQ(s.Play("\rt\r \rq"), 0);
+  EXPECT_EQ(Count(s.Shown(), "unsavory character"), 1);
+  EXPECT_EQ(s.After().Get(player::PayoffTaken), 1);
+  AlleySession quit;
+  quit.Play("\r\rQ");
+  EXPECT_EQ(quit.received(), QuitAtOnce(testing::ReadyForTheDay));
+}
+
+TEST(CommandLoopTest, ThePromptComesBackAtRowFifteenUnderTheClearedRows) {
+  AlleySession s;
+  s.keyboard().Type("TY Q");
+  EXPECT_EQ(s.Run(AlleySession::LocalParams()), 0);
+  EXPECT_EQ(Trimmed(s.screen().RowText(15)), "                   Your Command Harry V [$1,284] :");
+  for (int row = 16; row <= 24; ++row) EXPECT_EQ(Trimmed(s.screen().RowText(row)), "") << row;
+  EXPECT_EQ(Trimmed(s.screen().RowText(8)), "                   Your Command Harry V [$1,234] :")
+      << "the first prompt, under the menu, stays";
+}
+
+TEST(CommandLoopTest, DeepIntoTheAlleyFightsOnlyTheRanksThatFight) {
+  struct Case {
+    int rank;
+    bool fights;
+  };
+  const Case cases[] = {{0, true}, {1, true},  {2, false}, {3, true},  {4, true},  {5, false},
+                        {6, true}, {7, false}, {8, true},  {9, false}, {10, true}, {11, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rank);
+    AlleySession s;
+    s.Player([&](PlayerRecord& r) { r.Set(player::Rank, static_cast<uint8_t>(c.rank)); });
+    EXPECT_EQ(s.Play("BbQ"), 0);
+    const std::string& bytes = s.received();
+    // Every 'B' taken draws the alley and its menu again, then the prompt at row 15.
+    int taken = c.fights ? 1 : 2;
+    EXPECT_EQ(Count(bytes, kClear), 1 + taken);
+    EXPECT_EQ(Count(testing::WithoutAnsi(bytes), "Your Command Harry : "), taken)
+        << "the menu's short prompt";
+    EXPECT_EQ(Count(bytes, "\x1b[15;1f"), taken) << "then the prompt at row 15";
+    EXPECT_EQ(s.After().Get(player::FoughtToday), c.fights ? 1 : 0);
+  }
+}
+
+TEST(CommandLoopTest, ARankHandedToAnotherModuleLeavesWhenItIsListed) {
+  AlleySession s;
+  ModuleList list = testing::KeldoModuleList();
+  list.SetExeName(6, "VIDUZ.EXE");
+  testing::WriteModuleList(s.dir(), list);
+  s.Player([](PlayerRecord& r) { r.Set(player::Rank, uint8_t{5}); });
+  EXPECT_EQ(s.Play("BQ"), 0);
+  EXPECT_EQ(testing::ReadFile(s.file("loadblak.5")), "6\r\n");
+  EXPECT_EQ(Count(s.received(), kClear), 1) << "the module ended at the key";
+}
+
+TEST(CommandLoopTest, TheStatusScreenIsFollowedByTheAlley) {
+  AlleySession s;
+  EXPECT_EQ(s.Play("vVQ"), 0);
+  EXPECT_EQ(Count(s.received(), kClear), 3);
+  EXPECT_EQ(Count(s.received(), "\x1b[15;1f"), 2);
+}
+
+}  // namespace
+}  // namespace keldo

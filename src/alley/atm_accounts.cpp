@@ -1,0 +1,57 @@
+#include "alley/atm_accounts.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "data/file_lock.h"
+#include "data/player_file.h"
+#include "data/player_scan.h"
+#include "door/door.h"
+#include "door/text.h"
+#include "startup/visit.h"
+
+namespace keldo {
+
+AccountTables LoadAccounts(Visit& visit) {
+  Door& door = visit.door;
+  WritePlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
+  AccountTables tables;
+  ScanPlayers(door, visit.PlayerFileName, 0, [&](int index, const PlayerRecord& record) {
+    auto k = static_cast<size_t>(index);
+    tables.AccountPins[k] = record.Get(player::AtmPin);
+    tables.AccountOwners[k] = record.Get(player::PlayerNo);
+    tables.AccountBalances[k] = record.Get(player::BankMoney);
+    tables.AccountCount = index + 1;
+    return true;
+  });
+  ReadPlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
+  return tables;
+}
+
+int32_t StealLimitOf(int64_t percent, int32_t balance) {
+  // percent is a 32-bit setting plus a small draw and balance 32 bits: the product fits in 64.
+  int64_t limit = percent * balance / 100;
+  return static_cast<int32_t>(std::clamp<int64_t>(limit, 0, std::numeric_limits<int32_t>::max()));
+}
+
+std::string AtmMarkerName(int account) {
+  return "SATM." + NumTextPlain(account);
+}
+
+bool MarkAccount(Visit& visit, int account) {
+  Door& door = visit.door;
+  std::string name = AtmMarkerName(account);
+  FileLock lock = LockFile(door, name, false);
+  // Tested and created under the lock, and created exclusively besides: of two nodes that
+  // withdraw from one account at the same time, only the first gets the money.
+  if (door.files.Exists(name)) return false;
+  std::optional<File> marker;
+  if (lock.held()) marker = File::Open(door.files, name, OpenMode::kCreateNew);
+  if (!marker && door.files.Exists(name)) return false;
+  CheckOpen(door, marker.has_value(), "Data");
+  marker->Close();
+  return true;
+}
+
+}  // namespace keldo

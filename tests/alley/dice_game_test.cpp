@@ -140,6 +140,18 @@ TEST(DiceGameTest, ThreeGamesUseUpTheDayAndTheTableLeavesWithOnePause) {
   EXPECT_EQ(after.Get(player::PocketMoney), 1234 - 6);
 }
 
+TEST(DiceGameTest, AWinLeftFromAnEndedVisitDoesNotCostTheRerolls) {
+  AlleySession s;
+  s.Player([](PlayerRecord& r) { r.Set(player::DiceWon, uint8_t{1}); });
+  uint32_t seed = FindSeed([](Random& random) { return WinningRoll(random, 1, 1) == 0; });
+  EXPECT_EQ(s.Play("I5\r1\rY 0\rQ", seed), 0);
+  std::string shown = s.Shown();
+  EXPECT_EQ(Count(shown, "2nd Roll: "), 1) << shown;
+  EXPECT_EQ(Count(shown, "3rd Roll: "), 1);
+  EXPECT_EQ(s.After().Get(player::DiceWon), 0);
+  EXPECT_EQ(s.After().Get(player::PocketMoney), 1234 - 5);
+}
+
 TEST(DiceGameTest, AnEmptyPocketOrADebtCannotPlay) {
   for (int32_t pocket : {0, -50}) {
     SCOPED_TRACE(pocket);

@@ -27,6 +27,8 @@ TEST(FoundMoneyTest, KeepingItCostsASixtiethInEsteemDownToZero) {
       {10, 12, 90, "You pocket $1,500 but lose 25 esteem!", 2734, 0},
       {10, 40, 120, "You pocket $1,800 but lose 30 esteem!", 3034, 10},
       {1, -7, 0, "You pocket $60 but lose 1 esteem!", 1294, 0},
+      // Beyond the game's ten ranks the loss, a byte, stops at 255 instead of wrapping.
+      {200, 300, 120, "You pocket $36,000 but lose 255 esteem!", 37234, 45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

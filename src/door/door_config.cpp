@@ -87,6 +87,13 @@ void Bells(Door& door) {
   EndModule(0);
 }
 
+// ON or OFF; any other value stops the module.
+bool OnOff(Door& door, const std::string& value) {
+  if (value == "ON") return true;
+  if (value != "OFF") InvalidParameter(door);
+  return false;
+}
+
 void ApplyLine(Door& door, std::string_view line) {
   std::vector<std::string> words = Words(line);
   if (words.empty()) return;
@@ -104,13 +111,15 @@ void ApplyLine(Door& door, std::string_view line) {
     if (!type) InvalidParameter(door);
     config.BbsType = *type;
   } else if (keyword == "STATUS") {
-    if (value == "ON") {
-      config.StatusOn = true;
-    } else if (value == "OFF") {
-      config.StatusOn = false;
-    } else {
-      InvalidParameter(door);
-    }
+    config.StatusOn = OnOff(door, value);
+  } else if (keyword == "TELNET") {
+    config.Telnet = OnOff(door, value);
+  } else if (keyword == "UTF8") {
+    config.Utf8 = OnOff(door, value);
+  } else if (keyword == "COMDEVICE") {
+    config.ComDevice = Rest(line);
+  } else if (keyword == "SOCKET") {
+    config.Socket = true;
   } else if (keyword == "DIGI") {
     config.Digi = true;
   } else if (keyword == "FOSSIL") {

@@ -9,7 +9,9 @@ namespace {
 
 LinkSettings SettingsOf(const Door& door) {
   LinkSettings settings;
-  if (door.config.Fossil) {
+  if (door.config.Socket) {
+    settings.kind = LinkKind::kSocket;
+  } else if (door.config.Fossil) {
     settings.kind = door.config.FossilReady ? LinkKind::kFossilReady : LinkKind::kFossil;
   } else if (door.config.Digi) {
     settings.kind = LinkKind::kDigi;
@@ -18,6 +20,9 @@ LinkSettings SettingsOf(const Door& door) {
   }
   settings.com_port = door.ComPort;
   settings.lock_baud = door.config.LockBaud;
+  settings.com_device = door.config.ComDevice;
+  settings.telnet = door.config.Telnet;
+  settings.utf8 = door.config.Utf8;
   return settings;
 }
 

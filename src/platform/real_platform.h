@@ -7,22 +7,27 @@
 
 namespace keldo {
 
+class ConsoleSlot;
+
 /// The machine the module runs on: the system clock, the terminal it was started in (or no
-/// screen at all), the current directory as the data directory, the real links.
+/// screen at all), the current directory as the data directory, the real links.  When the
+/// caller turns out to be on standard input/output, the local console moves to the process's
+/// own terminal (/dev/tty) when that is another one, else it runs without a screen.
 class RealPlatform : public Platform {
  public:
   RealPlatform();
   ~RealPlatform() override;
 
   Clock& clock() override { return clock_; }
-  LocalConsole& console() override { return *console_; }
+  LocalConsole& console() override;
   const std::filesystem::path& data_dir() const override { return data_dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
 
  private:
   RealClock clock_;
-  std::unique_ptr<LocalConsole> console_;
+  int own_tty_fd_ = -1;  // /dev/tty while the console shows on it
+  std::unique_ptr<ConsoleSlot> console_;
   std::filesystem::path data_dir_;
 };
 

@@ -49,6 +49,10 @@ void ExpectSame(const Settings& got, const Settings& want) {
   EXPECT_EQ(g.Fossil, w.Fossil);
   EXPECT_EQ(g.FossilReady, w.FossilReady);
   EXPECT_EQ(g.LockBaud, w.LockBaud);
+  EXPECT_EQ(g.ComDevice, w.ComDevice);
+  EXPECT_EQ(g.Socket, w.Socket);
+  EXPECT_EQ(g.Telnet, w.Telnet);
+  EXPECT_EQ(g.Utf8, w.Utf8);
   for (size_t i = 0; i < g.Ports.size(); ++i) {
     EXPECT_EQ(g.Ports[i].base, w.Ports[i].base) << "port " << i + 1;
     EXPECT_EQ(g.Ports[i].irq, w.Ports[i].irq) << "port " << i + 1;
@@ -170,6 +174,19 @@ INSTANTIATE_TEST_SUITE_P(
          [](Settings& s) { s.config.StatusOn = false; }},
         {"CommentedBadValueIsNoError", ";STATUS MAYBE\r\nS;TATUS MAYBE\r\n", Nothing},
         {"BlankLines", "\r\n   \r\n\r\nDIGI\r\n", [](Settings& s) { s.config.Digi = true; }},
+        // The link's own keywords.
+        {"ComDeviceKeepsCaseAndInnerBlanks", "comdevice  /dev/serial/by-id/USB Modem-if00 \r\n",
+         [](Settings& s) { s.config.ComDevice = "/dev/serial/by-id/USB Modem-if00"; }},
+        {"ComDeviceLastWins", "COMDEVICE /dev/ttyS1\r\nCOMDEVICE /dev/ttyUSB0\r\n",
+         [](Settings& s) { s.config.ComDevice = "/dev/ttyUSB0"; }},
+        {"Socket", "SOCKET\r\n", [](Settings& s) { s.config.Socket = true; }},
+        {"SocketValueIgnored", "socket 5\r\n", [](Settings& s) { s.config.Socket = true; }},
+        {"TelnetOn", "TELNET ON\r\n", [](Settings& s) { s.config.Telnet = true; }},
+        {"TelnetOnThenOff", "telnet on\r\nTelnet Off\r\n", Nothing},
+        {"Utf8On", "UTF8 on\r\n", [](Settings& s) { s.config.Utf8 = true; }},
+        {"Utf8OnThenOff", "UTF8 ON\r\nUTF8 OFF\r\n", Nothing},
+        {"TelnetIsAWholeWord", "TELNETON\r\nUTF8ON\r\nSOCKETS\r\n", Nothing},
+        {"CommentedLinkKeywords", ";TELNET ON\r\n;SOCKET\r\n", Nothing},
     }),
     CaseName<LineCase>);
 
@@ -223,6 +240,10 @@ INSTANTIATE_TEST_SUITE_P(DoorConfig, InvalidParameterTest,
                              {"BbsTypeLonger", "BBSTYPE LOCAL1\r\n"},
                              {"BbsTypeNumber", "BBSTYPE 1\r\n"},
                              {"AfterGoodLines", "MONO\r\nDIGI\r\nstatus yes\r\n"},
+                             {"TelnetYes", "TELNET YES\r\n"},
+                             {"TelnetWithoutValue", "TELNET\r\n"},
+                             {"Utf8Maybe", "UTF8 MAYBE\r\n"},
+                             {"Utf8WithoutValue", "SOCKET\r\nUTF8\r\n"},
                          }),
                          CaseName<InvalidCase>);
 
@@ -284,6 +305,45 @@ TEST_F(ConfigStartTest, WithoutComPortTheGivenPortIsOpened) {
   EXPECT_EQ(platform.opened_with->lock_baud, 38400);
   EXPECT_EQ(platform.opened_with->kind, LinkKind::kFossilReady);
 }
+
+struct LinkSettingsCase {
+  std::string name;
+  std::string config;
+  LinkKind kind;
+  std::string com_device;
+  bool telnet;
+  bool utf8;
+};
+
+class LinkSettingsTest : public ::testing::TestWithParam<LinkSettingsCase>, public ConfigDoor {};
+
+TEST_P(LinkSettingsTest, TheDoorOpensTheLineTheFileDescribes) {
+  const LinkSettingsCase& c = GetParam();
+  Write("ZR.1", c.config);
+  door.ComPort = 7;
+  DoorStart(door, "ZR.1");
+  ASSERT_TRUE(platform.opened_with.has_value());
+  EXPECT_EQ(platform.opened_with->kind, c.kind);
+  EXPECT_EQ(platform.opened_with->com_port, 7);
+  EXPECT_EQ(platform.opened_with->com_device, c.com_device);
+  EXPECT_EQ(platform.opened_with->telnet, c.telnet);
+  EXPECT_EQ(platform.opened_with->utf8, c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DoorConfig, LinkSettingsTest,
+    ::testing::ValuesIn(std::vector<LinkSettingsCase>{
+        {"Default", "", LinkKind::kUart, "", false, false},
+        {"ComDevice", "COMDEVICE /dev/ttyUSB0\r\n", LinkKind::kUart, "/dev/ttyUSB0", false, false},
+        {"DigiOnComDevice", "DIGI\r\nCOMDEVICE /dev/ttyD1\r\n", LinkKind::kDigi, "/dev/ttyD1",
+         false, false},
+        {"Socket", "SOCKET\r\n", LinkKind::kSocket, "", false, false},
+        {"SocketBeforeFossil", "FOSSIL\r\nSOCKET\r\n", LinkKind::kSocket, "", false, false},
+        {"FossilTelnetUtf8", "FOSSIL\r\nTELNET ON\r\nUTF8 ON\r\n", LinkKind::kFossil, "", true,
+         true},
+        {"XFossil", "XFOSSIL\r\nUTF8 ON\r\n", LinkKind::kFossilReady, "", false, true},
+    }),
+    CaseName<LinkSettingsCase>);
 
 struct StartColourCase {
   std::string name;

@@ -1,0 +1,348 @@
+"""The caller's links, driven from the caller's end.
+
+Usage: test_links.py <path of keldo> <path of keldo-admin>
+
+Each case writes a demo game, gives it a door configuration for one kind of
+line and starts keldo for COM port 1 (or the socket's number): a pty pair with
+COMDEVICE, standard input/output on a cooked pty with FOSSIL, an inherited
+socket with SOCKET (and UTF8 ON), a real telnet client through socat with
+FOSSIL and TELNET ON, and two hang-ups while the menu waits.  Every case reaches
+the alley's "Your Command" prompt on the caller's rendered screen and ends with
+exit code 0 and the player record written back (same size, no KELDO.ERR).
+Prints what each line took to reach the menu.  KELDO_IDLE_SECONDS sets how
+long the idle CPU of a waiting socket session is measured (default 5).
+"""
+
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from link_caller import Caller  # noqa: E402
+from pty_screen import PtySession  # noqa: E402
+
+OVERALL_DEADLINE = 100.0
+MENU_WAIT = 10.0
+PROMPT = "Your Command"
+IDLE_SECONDS = float(os.environ.get("KELDO_IDLE_SECONDS", "5"))
+IDLE_CPU_LIMIT = 0.05  # seconds of CPU a waiting session may use while idle
+
+passed = 0
+failed = 0
+started = time.monotonic()
+measured = []
+
+
+def check(ok, what, detail=""):
+    global passed, failed
+    if ok:
+        passed += 1
+        print("ok   " + what + (": " + detail if detail else ""))
+    else:
+        failed += 1
+        print("FAIL " + what + (": " + detail if detail else ""))
+    return ok
+
+
+def time_left():
+    return OVERALL_DEADLINE - (time.monotonic() - started)
+
+
+def bounded(seconds):
+    return max(0.5, min(seconds, time_left()))
+
+
+def dump(rows):
+    for i, row in enumerate(rows):
+        print("   %2d|%s|" % (i, row.rstrip()))
+
+
+class Game:
+    """A demo game directory with its own door configuration."""
+
+    def __init__(self, admin, parent, name, config):
+        self.name = name
+        self.dir = os.path.join(parent, name)
+        os.mkdir(self.dir)
+        result = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
+        check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
+        with open(os.path.join(self.dir, "ZR.1"), "w") as f:
+            f.write("BBSNAME Keldo Link Test\r\nSTATUS ON\r\n" + config)
+        self.player_file = os.path.join(self.dir, "ZELTOR.DAT")
+        self.size_before = os.path.getsize(self.player_file)
+
+    def check_written_back(self):
+        size = os.path.getsize(self.player_file)
+        check(size == self.size_before, self.name + ": ZELTOR.DAT same size",
+              "%d -> %d bytes" % (self.size_before, size))
+        error_log = os.path.join(self.dir, "KELDO.ERR")
+        detail = ""
+        if os.path.exists(error_log):
+            with open(error_log, "rb") as f:
+                detail = repr(f.read()[-200:])
+        check(not os.path.exists(error_log), self.name + ": no KELDO.ERR", detail)
+
+
+def reach_menu(name, caller, since):
+    shown = caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(MENU_WAIT))
+    if not check(shown, name + ": caller sees \"Your Command\""):
+        dump(caller.rows())
+        return False
+    took = time.monotonic() - since
+    caller.wait_quiet(0.3, 3.0)
+    measured.append((name, len(caller.raw), took))
+    print("     %s: %d bytes, prompt after %.3f s" % (name, len(caller.raw), took))
+    return True
+
+
+def wait_process(process, timeout):
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def kill_process(process):
+    if process is not None and process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except OSError:
+            process.kill()
+        process.wait(timeout=5)
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15 of the line; 3 is the first after the name.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# --- a: a pty pair named by COMDEVICE; e: its master closed while the menu waits ------------
+
+def pty_device(keldo, admin, tmp, hang_up):
+    name = "pty-hangup" if hang_up else "pty"
+    master, slave = os.openpty()
+    game = Game(admin, tmp, name, "COMDEVICE %s\r\n" % os.ttyname(slave))
+    caller = Caller(master)
+    since = time.monotonic()
+    local = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
+    try:
+        if not reach_menu(name, caller, since):
+            return
+        check(caller.screen_has("Quit To Main Street"), name + ": the menu is on the caller's screen")
+        if hang_up:
+            caller.close()
+            os.close(slave)
+            slave = None
+        else:
+            caller.send(b"q")
+        status = local.wait_exit(bounded(10))
+        check(status == (0, None), name + ": exit status 0", "status %s" % (status,))
+        if hang_up:
+            text = bytes(local.raw).decode("utf-8", "replace")
+            check("Carrier Dropped, returning to BBS." in text,
+                  name + ": the sysop's screen shows \"Carrier Dropped\"")
+        game.check_written_back()
+    finally:
+        local.kill()
+        caller.close()
+        if slave is not None:
+            os.close(slave)
+
+
+# --- b: the caller on standard input/output, a pty in cooked mode ------------------------
+
+def cooked(attrs):
+    iflag, oflag, _, lflag = attrs[0], attrs[1], attrs[2], attrs[3]
+    return bool(lflag & termios.ICANON) and bool(lflag & termios.ISIG) and \
+        bool(oflag & termios.OPOST) and bool(iflag & termios.ICRNL)
+
+
+def stdio_fossil(keldo, admin, tmp):
+    name = "stdio"
+    game = Game(admin, tmp, name, "FOSSIL\r\n")
+    since = time.monotonic()
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
+    try:
+        before = termios.tcgetattr(session.child.child_fd)
+        shown = session.wait_for(lambda s: s.screen_has(PROMPT), bounded(MENU_WAIT))
+        if not check(shown, name + ": caller sees \"Your Command\""):
+            dump(session.rows())
+            return
+        took = time.monotonic() - since
+        session.wait_quiet(0.3, 3.0)
+        measured.append((name, len(session.raw), took))
+        print("     %s: %d bytes, prompt after %.3f s" % (name, len(session.raw), took))
+        during = termios.tcgetattr(session.child.child_fd)
+        check(not during[3] & termios.ICANON and not during[3] & termios.ECHO,
+              name + ": the line is raw during the session")
+        check(b"\x1b[?1049h" not in session.raw,
+              name + ": no local console drawn on the caller's line")
+        session.send("q")  # one key, no Enter: raw mode delivers it
+        status = session.wait_exit(bounded(10))
+        check(status == (0, None), name + ": exit status 0 after q", "status %s" % (status,))
+        after = termios.tcgetattr(session.child.child_fd)
+        check(cooked(before), name + ": the pty started cooked")
+        check(after == before, name + ": the pty's settings are restored after exit",
+              "lflag %o -> %o" % (before[3], after[3]))
+        game.check_written_back()
+    finally:
+        session.kill()
+
+
+# --- c: an inherited socket, UTF8 ON; e: the socket closed while the menu waits ------------
+
+def socket_link(keldo, admin, tmp, hang_up):
+    name = "socket-hangup" if hang_up else "socket-utf8"
+    ours, theirs = socket.socketpair()
+    config = "SOCKET\r\n" + ("" if hang_up else "UTF8 ON\r\n")
+    game = Game(admin, tmp, name, config)
+    caller = Caller(ours.detach(), encoding="cp437" if hang_up else "utf-8")
+    since = time.monotonic()
+    fd = theirs.fileno()
+    process = subprocess.Popen([keldo, "1", "0", "0", "1", "3", "60", str(fd)], cwd=game.dir,
+                               pass_fds=[fd], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    theirs.close()
+    try:
+        if not reach_menu(name, caller, since):
+            return
+        if hang_up:
+            before = cpu_seconds(process.pid)
+            caller.pump(IDLE_SECONDS)
+            used = cpu_seconds(process.pid) - before
+            print("     idle: %.3f s CPU in %.0f s waiting at the menu" % (used, IDLE_SECONDS))
+            check(used <= IDLE_CPU_LIMIT * max(1.0, IDLE_SECONDS / 5), name + ": idle costs ~0 CPU",
+                  "%.3f s in %.0f s" % (used, IDLE_SECONDS))
+            caller.close()
+        else:
+            raw = bytes(caller.raw)
+            try:
+                raw.decode("utf-8")
+                valid = True
+            except UnicodeDecodeError:
+                valid = False
+            check(valid, name + ": everything the caller got is valid UTF-8")
+            text = raw.decode("utf-8", "replace")
+            boxes = sorted({c for c in text if 0x2500 <= ord(c) <= 0x259F})
+            check(len(boxes) >= 3, name + ": the picture's box and block characters arrive as UTF-8",
+                  "".join(boxes))
+            check(caller.screen_has("[$1,250]"), name + ": the prompt shows the money")
+            caller.send(b"q")
+        code = wait_process(process, bounded(10))
+        check(code == 0, name + ": exit status 0", "exit %s" % code)
+        if not hang_up:
+            caller.pump(0.5)
+            check(caller.eof, name + ": the caller's end sees the socket closed")
+        game.check_written_back()
+    finally:
+        kill_process(process)
+        caller.close()
+
+
+# --- d: a real telnet client, through socat, on FOSSIL with TELNET ON ------------------------
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def telnet_client(keldo, admin, tmp):
+    name = "telnet"
+    if not shutil.which("socat") or not shutil.which("telnet"):
+        check(False, name + ": socat and telnet are installed (scripts/deps.sh)")
+        return
+    game = Game(admin, tmp, name, "FOSSIL\r\nTELNET ON\r\n")
+    script = os.path.join(game.dir, "door.sh")
+    with open(script, "w") as f:
+        f.write("#!/bin/sh\n'%s' 1 0 0 1 3 60 1\necho $? > exit-code\n" % keldo)
+    os.chmod(script, 0o755)
+    port = free_port()
+    log = open(os.path.join(tmp, "socat.log"), "w+")
+    relay = subprocess.Popen(
+        ["socat", "-d", "-d", "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr,fork" % port,
+         "EXEC:%s,nofork" % script],
+        cwd=game.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+        start_new_session=True)
+    client = None
+    try:
+        deadline = time.monotonic() + bounded(5)
+        listening = False
+        while time.monotonic() < deadline and not listening:
+            log.seek(0)
+            listening = "listening on" in log.read()
+            if not listening:
+                time.sleep(0.05)
+        if not check(listening, name + ": socat listens on 127.0.0.1:%d" % port):
+            return
+        since = time.monotonic()
+        client = PtySession(["telnet", "127.0.0.1", str(port)], cwd=tmp)
+        shown = client.wait_for(lambda s: s.screen_has(PROMPT), bounded(MENU_WAIT))
+        if not check(shown, name + ": telnet shows \"Your Command\""):
+            dump(client.rows())
+            return
+        took = time.monotonic() - since
+        client.wait_quiet(0.3, 3.0)
+        measured.append((name, len(client.raw), took))
+        print("     %s: %d bytes to the client's terminal, prompt after %.3f s"
+              % (name, len(client.raw), took))
+        check(client.screen_has("Quit To Main Street"), name + ": the menu is on telnet's screen")
+        client.send("q")  # character mode (the door echoes and suppresses go-ahead)
+        closed = client.wait_for(lambda s: s.screen_has("Connection closed"), bounded(10))
+        check(closed, name + ": q ends the door and telnet sees the connection closed")
+        code_file = os.path.join(game.dir, "exit-code")
+        end = time.monotonic() + bounded(5)
+        while not os.path.exists(code_file) and time.monotonic() < end:
+            time.sleep(0.05)
+        code = open(code_file).read().strip() if os.path.exists(code_file) else "none"
+        check(code == "0", name + ": exit status 0", "exit %s" % code)
+        game.check_written_back()
+    finally:
+        if client is not None:
+            client.kill()
+        kill_process(relay)
+        log.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: test_links.py <keldo> <keldo-admin>")
+        return 2
+    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
+    tmp = tempfile.mkdtemp(prefix="keldo-links-")
+    cases = [
+        ("pty", lambda: pty_device(keldo, admin, tmp, hang_up=False)),
+        ("stdio", lambda: stdio_fossil(keldo, admin, tmp)),
+        ("socket", lambda: socket_link(keldo, admin, tmp, hang_up=False)),
+        ("telnet", lambda: telnet_client(keldo, admin, tmp)),
+        ("pty hang-up", lambda: pty_device(keldo, admin, tmp, hang_up=True)),
+        ("socket hang-up", lambda: socket_link(keldo, admin, tmp, hang_up=True)),
+    ]
+    try:
+        for label, case in cases:
+            if time_left() <= 0:
+                check(False, "overall deadline", "no time left for " + label)
+                break
+            try:
+                case()
+            except Exception as e:  # a broken case must not hide the others
+                check(False, label + " raised", "%s: %s" % (type(e).__name__, e))
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    for label, size, took in measured:
+        print("     menu reached: %-14s %6d bytes %7.3f s" % (label, size, took))
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

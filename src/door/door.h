@@ -54,13 +54,13 @@ class Door {
   } NavigationFlags;
   bool NavigationKeys = false;
   bool CommandStacking = false;
-  int LastActivity = 0;  // minute of the day
+  int LastActivity = 0;  // minute of the day of the last key or menu wait
 
   // Time limit, status line and sysop keys.
   int16_t TimeAllowed = 0;
   TimeOfDay SessionStart;
   int16_t TimeAdjust = 0;
-  bool TimeWatch = false;
+  bool TimeWatch = false;  // set by DoorStart: before it there is no session to time
   uint8_t StatusColorFore = 7;
   uint8_t StatusColorBack = 1;
   bool RedrawStatus = true;

@@ -4,6 +4,7 @@
 
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/sysop_keys.h"
 #include "door/text.h"
 #include "door/time_check.h"
 
@@ -52,7 +53,11 @@ uint8_t WaitKey(Door& door) {
       key = LocalKeyResult(door, *local);
       door.KeyFromRemote = false;
     }
-    if (key != 0) return key;
+    if (key != 0) {
+      // Any key from either side shows the caller is awake, whatever prompt is waiting.
+      NoteActivity(door);
+      return key;
+    }
 
     // Nothing waiting: run the time check on the first pass and whenever the second has moved
     // on, then block until a key may have arrived or the next second begins.

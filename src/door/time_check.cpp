@@ -2,20 +2,110 @@
 
 #include <sched.h>
 
+#include <algorithm>
+#include <string>
+
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/status_row.h"
+#include "door/text.h"
 #include "exit/module_end.h"
 
 namespace keldo {
+namespace {
 
-void TimeCheck(Door& /*door*/) {
-  // Seam: the status line, the inactivity limit and the time limit are drawn and enforced here
-  // once they are built.  The key wait already calls this at its start and once a second.
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+constexpr int kMinutesPerDay = 24 * 60;
+// A caller is thrown out once this many whole minutes have passed since the last activity.
+constexpr int kIdleMinutes = 3;
+constexpr int kClockColumn = 74;
+
+int SecondOfDay(const TimeOfDay& time) {
+  return MinuteOfDay(time) * 60 + time.second;
 }
 
-uint8_t SysopKey(Door& /*door*/, int /*function*/) {
-  // Seam: help line, chat, time adjustment and eject.  Until then a function key does nothing.
-  return 0;
+// Seconds since the session start.  A time of day before the start means the session went past
+// midnight.
+int ElapsedSeconds(const Door& door, const TimeOfDay& now) {
+  int start = SecondOfDay(door.SessionStart);
+  int seconds = SecondOfDay(now);
+  if (seconds < start) seconds += kSecondsPerDay;
+  return seconds - start;
+}
+
+int16_t TimeLeftAfter(const Door& door, int elapsed_seconds) {
+  int32_t left = int32_t{door.TimeAllowed} - elapsed_seconds / 60 + door.TimeAdjust;
+  return static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
+}
+
+// Minutes since the last activity, counted round the clock: midnight neither shortens nor
+// stretches the limit.
+int IdleMinutes(const Door& door, const TimeOfDay& now) {
+  int idle = (MinuteOfDay(now) - door.LastActivity) % kMinutesPerDay;
+  return idle < 0 ? idle + kMinutesPerDay : idle;
+}
+
+void DrawStatusLine(Door& door, StatusRow& row) {
+  row.Clear();
+  if (door.Record != nullptr) row.Write(1, door.Record->Get(player::RealName));
+  std::string title = door.Title + " - Node " + std::to_string(door.NodeNumber);
+  row.Write(40 - static_cast<int>(title.size()) / 2, title);
+  door.RedrawStatus = false;
+  door.LastShownSeconds = 999;
+}
+
+// The clock counts the seconds of the present minute down, so a whole minute shows as ":60".
+void DrawClock(Door& door, StatusRow& row, int16_t left, int elapsed_seconds) {
+  int shown = 60 - elapsed_seconds % 60;
+  if (shown == door.LastShownSeconds) return;
+  std::string text =
+      std::to_string(left - 1) + ":" + (shown < 10 ? "0" : "") + std::to_string(shown);
+  // A time too long for the six cells from column 74 moves left so that it is seen whole.
+  int column = std::min(kClockColumn, ScreenModel::kColumns - static_cast<int>(text.size()));
+  row.ClearFrom(column);
+  row.Write(column, text);
+  door.LastShownSeconds = shown;
+}
+
+}  // namespace
+
+int MinuteOfDay(const TimeOfDay& time) {
+  return time.hour * 60 + time.minute;
+}
+
+void NoteActivity(Door& door) {
+  door.LastActivity = MinuteOfDay(door.clock.Now());
+}
+
+int16_t TimeLeft(Door& door) {
+  return TimeLeftAfter(door, ElapsedSeconds(door, door.clock.Now()));
+}
+
+void TimeCheck(Door& door) {
+  if (!door.TimeWatch) return;
+  TimeOfDay now = door.clock.Now();
+  StatusRow row(door);
+  if (door.RedrawStatus) DrawStatusLine(door, row);
+
+  if (door.DoorBusy == 0 && IdleMinutes(door, now) >= kIdleMinutes) {
+    row.Restore();
+    GotoXY(door, 1, 23);
+    ClearEol(door);
+    PrintLine(door, CenterText("`%***  `@I guess you fell asleep!  `%***", 76));
+    EndModule(0);
+  }
+
+  int elapsed = ElapsedSeconds(door, now);
+  int16_t left = TimeLeftAfter(door, elapsed);
+  if (left < 1) {
+    // The message goes into the text window like any other line, so the status row stays.
+    row.Restore();
+    if (!door.TimeoutMarker.empty()) WriteLineRaw(door, "(*** Time limit exceeded ***)");
+    WriteLineRaw(door, "");
+    EndModule(0);
+  }
+
+  DrawClock(door, row, left, elapsed);
 }
 
 void CarrierLost(Door& door) {
@@ -24,6 +114,8 @@ void CarrierLost(Door& door) {
   EndModule(0);
 }
 
-void ReleaseTimeSlice(Door& /*door*/) { ::sched_yield(); }
+void ReleaseTimeSlice(Door& /*door*/) {
+  ::sched_yield();
+}
 
 }  // namespace keldo

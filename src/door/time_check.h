@@ -5,12 +5,23 @@
 namespace keldo {
 
 class Door;
+struct TimeOfDay;
 
-/// The status line, inactivity and time limit, run from the key wait.
+/// The time check, run by the key wait at its start and at least once a second while it waits
+/// (only with STATUS ON, and only once DoorStart has armed it through TimeWatch): draws the local
+/// status line and its clock, and ends the module when the caller has been idle for three
+/// minutes or has used up the time allowed.
 void TimeCheck(Door& door);
 
-/// The sysop's function key F1..F10 (`function` 1..10); the key to deliver, or 0.
-uint8_t SysopKey(Door& door, int function);
+/// Minutes the caller has left: TimeAllowed - whole minutes since the session start +
+/// TimeAdjust, held within the 16-bit range.  A session that went past midnight counts on.
+int16_t TimeLeft(Door& door);
+
+/// The minute of the day, hour * 60 + minute, as the inactivity limit counts.
+int MinuteOfDay(const TimeOfDay& time);
+
+/// The caller is active now: the inactivity limit counts again from this minute.
+void NoteActivity(Door& door);
 
 /// The caller is gone: tells the sysop and ends the module.
 [[noreturn]] void CarrierLost(Door& door);

@@ -1,0 +1,249 @@
+// The time check: the local status line and its clock, the time limit and the inactivity limit.
+#include "door/time_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "door/door_input.h"
+#include "door/door_output.h"
+#include "door/live_door.h"
+#include "support/game_files.h"
+#include "support/session.h"
+
+namespace keldo {
+namespace {
+
+using testing::LiveDoor;
+
+class TimeCheckTest : public ::testing::Test, public LiveDoor {};
+
+TEST_F(TimeCheckTest, TheStatusLineIsDrawnOnTheLocalRow25Only) {
+  PlayerRecord record;
+  record.Set(player::RealName, "Harry Smith");
+  door.Record = &record;
+  testing::SteadyLink& link = Caller();
+  SetColors(door, 3, 0);
+  GotoXY(door, 10, 5);
+  link.sent_.clear();
+
+  TimeCheck(door);
+
+  std::string expected(80, ' ');
+  expected.replace(0, 11, "Harry Smith");
+  const std::string title = "Zeltor Keldo v2.53 - Node 1";
+  expected.replace(40 - title.size() / 2 - 1, title.size(), title);
+  expected.replace(73, 5, "59:60");
+  EXPECT_EQ(screen().RowText(25), expected);
+  for (int column : {1, 50, 80}) {
+    EXPECT_EQ(screen().At(column, 25).color, 14) << column;
+    EXPECT_EQ(screen().At(column, 25).background, 1) << column;
+  }
+  EXPECT_TRUE(link.sent_.empty()) << "the caller never sees the status line";
+  // Window, cursor and colours are as they were.
+  EXPECT_EQ(screen().window_top(), 1);
+  EXPECT_EQ(screen().window_bottom(), 24);
+  EXPECT_EQ(screen().column(), 10);
+  EXPECT_EQ(screen().row(), 5);
+  EXPECT_EQ(screen().text_color(), 3);
+  EXPECT_EQ(screen().background(), 0);
+  EXPECT_TRUE(screen().cursor_visible());
+}
+
+TEST_F(TimeCheckTest, ANameWithControlCodesCannotScrollTheScreen) {
+  PlayerRecord record;
+  record.Set(player::RealName, std::string("Ann\r\n\n\bBee"));
+  door.Record = &record;
+  WriteLineRaw(door, "first row");
+  TimeCheck(door);
+  EXPECT_EQ(Row(1), "first row");
+  EXPECT_EQ(screen().RowText(25).substr(0, 10), "Ann    Bee");
+}
+
+TEST(TimeCheckClock, CountsTheSecondsOfTheMinuteDown) {
+  struct Case {
+    int elapsed_seconds;
+    int16_t allowed;
+    int16_t adjust;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {30, 10, 0, "9:30"},  {5, 10, 0, "9:55"},        {51, 10, 0, "9:09"},
+      {0, 10, 0, "9:60"},   {60, 10, 0, "8:60"},       {119, 10, 0, "8:01"},
+      {0, 10, 10, "19:60"}, {0, 32767, 0, "32766:60"},  // too long for column 74: moved left
+  };
+  for (const Case& c : cases) {
+    LiveDoor f;
+    f.door.TimeAllowed = c.allowed;
+    f.door.TimeAdjust = c.adjust;
+    f.clock().SleepMs(c.elapsed_seconds * 1000);
+    NoteActivity(f.door);
+    TimeCheck(f.door);
+    int column = c.shown.size() <= 6 ? 74 : 80 - static_cast<int>(c.shown.size());
+    EXPECT_EQ(LiveDoor::Trimmed(f.screen().RowText(25).substr(column - 1)), c.shown)
+        << c.elapsed_seconds << " s, " << c.allowed << " + " << c.adjust;
+  }
+}
+
+TEST(TimeLeftTest, CountsWholeMinutesAcrossMidnightWithin16Bits) {
+  struct Case {
+    const char* name;
+    int start_hour, start_minute, start_second;
+    int elapsed_seconds;
+    int16_t allowed;
+    int16_t adjust;
+    int16_t left;
+  };
+  const Case cases[] = {
+      {"AtTheStart", 12, 0, 0, 0, 60, 0, 60},
+      {"AMinuteIsNotUpBeforeItsEnd", 12, 0, 0, 59, 60, 0, 60},
+      {"AfterAMinute", 12, 0, 0, 61, 60, 0, 59},
+      {"SysopMinutesCount", 12, 0, 0, 61, 60, -10, 49},
+      {"PastMidnight", 23, 59, 30, 90, 60, 0, 59},
+      {"PastMidnightLater", 23, 30, 0, 45 * 60, 60, 0, 15},
+      {"StopsAtTheTop", 12, 0, 0, 0, 32767, 5, 32767},
+      {"StopsAtTheBottom", 12, 0, 0, 120, -32768, -5, -32768},
+  };
+  for (const Case& c : cases) {
+    LiveDoor f;
+    f.StartAt(c.start_hour, c.start_minute, c.start_second);
+    f.door.TimeAllowed = c.allowed;
+    f.door.TimeAdjust = c.adjust;
+    f.clock().SleepMs(c.elapsed_seconds * 1000);
+    EXPECT_EQ(TimeLeft(f.door), c.left) << c.name;
+  }
+}
+
+TEST(TimeCheckLimit, EndsTheVisitWhenTheTimeIsUsedUp) {
+  struct Case {
+    std::string marker;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"**** TIMEOUT ****", "(*** Time limit exceeded ***)\r\n\r\n"},
+      {"", "\r\n"},  // without the marker only the empty line
+  };
+  for (const Case& c : cases) {
+    LiveDoor f;
+    testing::SteadyLink& link = f.Caller();
+    f.door.TimeAllowed = 2;
+    f.door.TimeoutMarker = c.marker;
+    f.At(60, [&] { link.input.push_back('k'); });  // a key keeps the caller awake
+    ModuleEnd end = f.EndOf([&] {
+      for (;;) ReadKey(f.door);
+    });
+    EXPECT_EQ(end.code, 0);
+    EXPECT_FALSE(end.run_time_error);
+    EXPECT_EQ(f.SecondsSinceStart(), 120) << "ends as the second minute is up";
+    EXPECT_EQ(link.sent_, c.sent);
+    EXPECT_EQ(f.Row(1), c.marker.empty() ? "" : "(*** Time limit exceeded ***)")
+        << "written in the text window";
+  }
+}
+
+TEST(TimeCheckIdle, ThrowsTheCallerOutAfterThreeMinutesWithoutActivity) {
+  struct Case {
+    const char* name;
+    int start_hour, start_minute;
+    int last_activity;  // minute of the day
+    int busy_until;     // seconds after the start; -1 never busy
+    int key_every;      // the caller types a key this often (seconds), 0 never
+    int keys_until;     // ... up to this many seconds after the start
+    int64_t out_after;  // seconds after the start
+  };
+  const Case cases[] = {
+      {"IdleAtAPrompt", 12, 0, 12 * 60, -1, 0, 0, 180},
+      {"ThreeMinutesFromTheLastActivity", 12, 0, 11 * 60 + 59, -1, 0, 0, 120},
+      {"EveryKeyCounts", 12, 0, 12 * 60, -1, 100, 600, 780},
+      {"BusyWaits", 12, 0, 12 * 60, 600, 0, 0, 600},
+      {"MidnightDoesNotDelay", 23, 58, 23 * 60 + 58, -1, 0, 0, 180},
+      {"MidnightIsNoShield", 23, 50, 23 * 60 + 50, 15 * 60, 0, 0, 15 * 60},
+      {"KeysAcrossMidnight", 23, 57, 23 * 60 + 57, -1, 90, 270, 420},
+  };
+  for (const Case& c : cases) {
+    LiveDoor f;
+    f.StartAt(c.start_hour, c.start_minute, 0);
+    f.door.LastActivity = c.last_activity;
+    testing::SteadyLink& link = f.Caller();
+    if (c.busy_until >= 0) {
+      f.door.DoorBusy = 1;
+      f.At(c.busy_until, [&] { f.door.DoorBusy = 0; });
+    }
+    for (int t = c.key_every; c.key_every > 0 && t <= c.keys_until; t += c.key_every) {
+      f.At(t, [&] { link.input.push_back('x'); });
+    }
+    ModuleEnd end = f.EndOf([&] {
+      for (;;) ReadKey(f.door);
+    });
+    EXPECT_EQ(end.code, 0) << c.name;
+    EXPECT_EQ(f.SecondsSinceStart(), c.out_after) << c.name;
+    EXPECT_EQ(f.Row(23), std::string(21, ' ') + "***  I guess you fell asleep!  ***") << c.name;
+  }
+}
+
+TEST_F(TimeCheckTest, TheFellAsleepLineGoesToTheCallerOnRow23) {
+  testing::SteadyLink& link = Caller();
+  ModuleEnd end = EndOf([&] { ReadKey(door); });
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(link.sent_, "\x1b[23;1f\x1b[K" + std::string(21, ' ') +
+                            "\x1b[1;37m***  \x1b[31mI guess you fell asleep!  \x1b[37m***\r\n");
+  EXPECT_EQ(screen().At(27, 23).color, 12) << "the words in light red";
+}
+
+TEST_F(TimeCheckTest, StatusOffMeansNoStatusLineNoTimeLimitAndNoInactivity) {
+  testing::SteadyLink& link = Caller();
+  door.config.StatusOn = false;
+  door.TimeAllowed = 0;
+  At(30 * 60, [&] { link.input.push_back('k'); });
+  EXPECT_EQ(ReadKey(door), 'k');
+  EXPECT_EQ(SecondsSinceStart(), 30 * 60);
+  EXPECT_EQ(Row(25), "");
+  EXPECT_TRUE(link.sent_.empty());
+}
+
+TEST_F(TimeCheckTest, NothingIsCheckedBeforeTheDoorHasStarted) {
+  door.TimeWatch = false;
+  door.TimeAllowed = 0;
+  TimeCheck(door);
+  EXPECT_EQ(Row(25), "");
+}
+
+// Whole visits.
+
+class TimeLimitVisitTest : public ::testing::Test {
+ protected:
+  testing::Session s;
+};
+
+TEST_F(TimeLimitVisitTest, AnIdleVisitFallsAsleepAndSavesTheRecord) {
+  testing::WriteMinimalGame(s.dir());
+  std::string before = testing::ReadFile(s.file("ZELTOR.DAT"));
+  // The module's copy of the record is what goes back: a change made on disk meanwhile is
+  // overwritten by it.
+  bool changed = false;
+  s.clock().on_advance = [&](int64_t) {
+    if (changed) return;
+    std::string tampered = before;
+    tampered[5 * 453 + 300] ^= 0x5a;
+    testing::WriteFile(s.file("ZELTOR.DAT"), tampered);
+    changed = true;
+  };
+  EXPECT_EQ(s.Run(testing::Session::LocalParams()), 0);
+  EXPECT_NE(s.ScreenText().find("***  I guess you fell asleep!  ***"), std::string::npos);
+  EXPECT_EQ(testing::ReadFile(s.file("ZELTOR.DAT")), before);
+  EXPECT_EQ(s.clock().slept_ms() / 1000, 180);
+  EXPECT_NE(s.screen().RowText(25).find("Zeltor Keldo v2.53 - Node 1"), std::string::npos);
+}
+
+TEST_F(TimeLimitVisitTest, StatusOffLetsAVisitWaitAsLongAsItLikes) {
+  testing::WriteMinimalGame(s.dir(), "COMPORT 0\r\nSTATUS OFF\r\n");
+  s.clock().on_advance = [&](int64_t) {
+    if (s.clock().slept_ms() == 90 * 60 * 1000) s.keyboard().Type("q");
+  };
+  EXPECT_EQ(s.Run({"1", "5", "0", "3", "3", "10", "0"}), 0);
+  EXPECT_EQ(s.clock().slept_ms(), 90 * 60 * 1000) << "ten minutes allowed, ninety waited";
+  EXPECT_EQ(s.screen().RowText(25), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace keldo

@@ -167,8 +167,10 @@ void DiceGame(Visit& visit) {
     BackToAlley(visit);
     return;
   }
-  while (PlayOneGame(visit) && record.Get(player::DiceGames) < kGamesPerDay) {
-  }
+  bool played = false;
+  do {
+    played = PlayOneGame(visit);
+  } while (played && record.Get(player::DiceGames) < kGamesPerDay);
   if (visit.Bet != 0) Pause(door, "", 1);
   BackToAlley(visit);
 }

@@ -8,6 +8,8 @@
 
 #include "alley/atm_accounts.h"
 #include "door/text.h"
+#include "support/alley_player.h"
+#include "support/alley_session.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
 #include "support/visit_fixture.h"
@@ -275,6 +277,22 @@ TEST_F(AtmTest, FilesThatCannotBeOpenedStopWithTheirCode) {
         << text;
     EXPECT_EQ(visit.Record.Get(player::PocketMoney), 20) << "no money moved: " << c.blocked;
   }
+}
+
+TEST(AtmSession, TheOwnAccountThroughTheMenu) {
+  testing::AlleySession s;
+  testing::WritePictures(s.dir());
+  s.Player([](PlayerRecord& me) {
+    me = Player(5, "`!Harry", 1111, 20, 500);
+    testing::ReadyForTheDay(me);
+  });
+  EXPECT_EQ(s.Play("A1111\rWA\rQ"), 0);
+  EXPECT_EQ(s.After().Get(player::PocketMoney), 520);
+  EXPECT_EQ(s.After().Get(player::BankMoney), 0);
+  std::string shown = s.Shown();
+  EXPECT_NE(shown.find("Enter PIN # : "), std::string::npos);
+  EXPECT_NE(shown.find("Your Command Harry V [$520]"), std::string::npos) << "the prompt is back";
+  EXPECT_FALSE(std::filesystem::exists(s.file("KELDO.ERR")));
 }
 
 TEST(StealLimit, IsComputedIn64BitsAndKeptWithinItsField) {

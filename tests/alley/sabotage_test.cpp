@@ -8,6 +8,8 @@
 #include "alley/player_picker.h"
 #include "door/text.h"
 #include "exit/module_exit.h"
+#include "support/alley_player.h"
+#include "support/alley_session.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
 #include "support/visit_fixture.h"
@@ -264,6 +266,29 @@ TEST_F(SabotageTest, AVictimWhoseMessageFileCannotBeCreatedStopsTheModule) {
   ModuleEnd end = EndOf([&] { Sabotage(visit); });
   EXPECT_EQ(end.code, 11);
   EXPECT_NE(screen().Text().find("Error: Opening df file"), std::string::npos);
+}
+
+TEST(SabotageSession, AHangUpAtThePickerLeavesTheOwnRecordOnDisk) {
+  // The whole visit: the caller presses S and hangs up while the list (or the notice that no
+  // one is available) waits for a key; the exit procedure writes the record it holds.
+  for (bool anyone : {true, false}) {
+    testing::AlleySession s;
+    testing::WritePictures(s.dir());
+    s.Player([](PlayerRecord& me) { me.Set(player::Sex, kMale); });
+    for (int other : {0, 1, 2, 3, 4, 6, 7}) {
+      testing::EditPlayer(s.file("ZELTOR.DAT"), other, [&](PlayerRecord& record) {
+        record.Set(player::Sex, anyone && other >= 6 ? kFemale : kMale);
+      });
+    }
+    PlayerRecord before = testing::ReadPlayer(s.file("ZELTOR.DAT"), 5);
+    EXPECT_EQ(s.Play("S"), 0);
+    std::string shown = s.Shown();
+    EXPECT_EQ(shown.find("Cop7") != std::string::npos, anyone);
+    EXPECT_EQ(shown.find("Sorry, no one is available") != std::string::npos, !anyone);
+    PlayerRecord after = s.After();
+    after.Set(player::ChoiceMark, before.Get(player::ChoiceMark));
+    EXPECT_EQ(after, before) << (anyone ? "the list" : "the notice");
+  }
 }
 
 }  // namespace

@@ -89,8 +89,18 @@ class Game:
         check(not os.path.exists(error_log), self.name + ": no KELDO.ERR", detail)
 
 
+def wait_prompt(end, timeout):
+    """Waits for the prompt in small steps, so that the time it took is measured finely."""
+    deadline = time.monotonic() + timeout
+    while not end.screen_has(PROMPT):
+        if end.eof or time.monotonic() >= deadline:
+            return False
+        end.pump(0.005)
+    return True
+
+
 def reach_menu(name, caller, since):
-    shown = caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(MENU_WAIT))
+    shown = wait_prompt(caller, bounded(MENU_WAIT))
     if not check(shown, name + ": caller sees \"Your Command\""):
         dump(caller.rows())
         return False
@@ -172,7 +182,7 @@ def stdio_fossil(keldo, admin, tmp):
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
     try:
         before = termios.tcgetattr(session.child.child_fd)
-        shown = session.wait_for(lambda s: s.screen_has(PROMPT), bounded(MENU_WAIT))
+        shown = wait_prompt(session, bounded(MENU_WAIT))
         if not check(shown, name + ": caller sees \"Your Command\""):
             dump(session.rows())
             return
@@ -197,14 +207,56 @@ def stdio_fossil(keldo, admin, tmp):
         session.kill()
 
 
-# --- c: an inherited socket, UTF8 ON; e: the socket closed while the menu waits ------------
+def stdio_own_terminal(keldo, admin, tmp):
+    """FOSSIL on a pty of its own while the process's terminal is another: the sysop's screen
+    is drawn there (/dev/tty), the caller's line gets only the door's output."""
+    name = "stdio-devtty"
+    master, slave = os.openpty()
+    game = Game(admin, tmp, name, "FOSSIL\r\n")
+    caller = Caller(master)
+    since = time.monotonic()
+    line = os.ttyname(slave)
+    local = PtySession(["/bin/sh", "-c", 'exec "$0" 1 0 0 1 3 60 1 <"$1" >"$1"', keldo, line],
+                       cwd=game.dir)
+    try:
+        if not reach_menu(name, caller, since):
+            return
+        shown = local.wait_for(lambda s: s.screen_has(PROMPT), bounded(5))
+        check(shown, name + ": the sysop's terminal shows the session too")
+        check(b"\x1b[?1049h" not in caller.raw, name + ": no local console on the caller's line")
+        check(b"\x1b[?1049h" in local.raw, name + ": the local console took over /dev/tty")
+        caller.send(b"q")
+        status = local.wait_exit(bounded(10))
+        check(status == (0, None), name + ": exit status 0", "status %s" % (status,))
+        game.check_written_back()
+    finally:
+        local.kill()
+        caller.close()
+        os.close(slave)
 
-def socket_link(keldo, admin, tmp, hang_up):
-    name = "socket-hangup" if hang_up else "socket-utf8"
+
+# --- c: an inherited socket, UTF8 ON; e: the socket closed, SIGTERM, or line noise and a -----
+# --- hang-up in the middle of it, while the menu waits ---------------------------------------
+
+def noise():
+    """Telnet garbage and bytes with the high bit set, no letter or digit among them."""
+    out = bytearray(b"\xff")                          # a lone IAC ...
+    out += b"\xf1\xff\xfd\x18\xff\xfb\x1f"             # ... finished, then options to refuse
+    out += b"\xff\xfa\x18" + bytes(range(0x80, 0xff)) * 200  # a subnegotiation never ended
+    x = 7
+    for _ in range(300000):                            # then plain noise
+        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
+        b = 0x80 + (x >> 16) % 0x7F
+        out.append(0xFF if (x >> 8) % 11 == 0 else b)
+    return bytes(out)
+
+
+def socket_link(keldo, admin, tmp, mode):
+    name = "socket-" + mode
     ours, theirs = socket.socketpair()
-    config = "SOCKET\r\n" + ("" if hang_up else "UTF8 ON\r\n")
-    game = Game(admin, tmp, name, config)
-    caller = Caller(ours.detach(), encoding="cp437" if hang_up else "utf-8")
+    config = {"utf8": "SOCKET\r\nUTF8 ON\r\n", "noise": "SOCKET\r\nTELNET ON\r\n"}
+    game = Game(admin, tmp, name, config.get(mode, "SOCKET\r\n"))
+    caller = Caller(ours.detach(), encoding="utf-8" if mode == "utf8" else "cp437")
     since = time.monotonic()
     fd = theirs.fileno()
     process = subprocess.Popen([keldo, "1", "0", "0", "1", "3", "60", str(fd)], cwd=game.dir,
@@ -215,13 +267,31 @@ def socket_link(keldo, admin, tmp, hang_up):
     try:
         if not reach_menu(name, caller, since):
             return
-        if hang_up:
+        if mode == "hangup":
             before = cpu_seconds(process.pid)
             caller.pump(IDLE_SECONDS)
             used = cpu_seconds(process.pid) - before
             print("     idle: %.3f s CPU in %.0f s waiting at the menu" % (used, IDLE_SECONDS))
             check(used <= IDLE_CPU_LIMIT * max(1.0, IDLE_SECONDS / 5), name + ": idle costs ~0 CPU",
                   "%.3f s in %.0f s" % (used, IDLE_SECONDS))
+            caller.close()
+        elif mode == "sigterm":
+            process.send_signal(signal.SIGTERM)
+        elif mode == "noise":
+            data = noise()
+            sent = 0
+            os.set_blocking(caller.fd, False)
+            end = time.monotonic() + bounded(10)
+            # Half of it, read what comes back meanwhile, then hang up in the middle.
+            while sent < len(data) // 2 and time.monotonic() < end:
+                try:
+                    sent += os.write(caller.fd, data[sent:sent + 65536])
+                except BlockingIOError:
+                    pass
+                caller.pump(0.01)
+            check(sent >= len(data) // 2, name + ": the door takes the noise in",
+                  "%d of %d bytes" % (sent, len(data)))
+            check(process.poll() is None, name + ": still running after the noise")
             caller.close()
         else:
             raw = bytes(caller.raw)
@@ -239,7 +309,7 @@ def socket_link(keldo, admin, tmp, hang_up):
             caller.send(b"q")
         code = wait_process(process, bounded(10))
         check(code == 0, name + ": exit status 0", "exit %s" % code)
-        if not hang_up:
+        if mode in ("utf8", "sigterm"):
             caller.pump(0.5)
             check(caller.eof, name + ": the caller's end sees the socket closed")
         game.check_written_back()
@@ -286,7 +356,7 @@ def telnet_client(keldo, admin, tmp):
             return
         since = time.monotonic()
         client = PtySession(["telnet", "127.0.0.1", str(port)], cwd=tmp)
-        shown = client.wait_for(lambda s: s.screen_has(PROMPT), bounded(MENU_WAIT))
+        shown = wait_prompt(client, bounded(MENU_WAIT))
         if not check(shown, name + ": telnet shows \"Your Command\""):
             dump(client.rows())
             return
@@ -322,10 +392,13 @@ def main():
     cases = [
         ("pty", lambda: pty_device(keldo, admin, tmp, hang_up=False)),
         ("stdio", lambda: stdio_fossil(keldo, admin, tmp)),
-        ("socket", lambda: socket_link(keldo, admin, tmp, hang_up=False)),
+        ("socket", lambda: socket_link(keldo, admin, tmp, "utf8")),
         ("telnet", lambda: telnet_client(keldo, admin, tmp)),
         ("pty hang-up", lambda: pty_device(keldo, admin, tmp, hang_up=True)),
-        ("socket hang-up", lambda: socket_link(keldo, admin, tmp, hang_up=True)),
+        ("socket hang-up", lambda: socket_link(keldo, admin, tmp, "hangup")),
+        ("socket SIGTERM", lambda: socket_link(keldo, admin, tmp, "sigterm")),
+        ("socket noise", lambda: socket_link(keldo, admin, tmp, "noise")),
+        ("stdio with /dev/tty", lambda: stdio_own_terminal(keldo, admin, tmp)),
     ]
     try:
         for label, case in cases:

@@ -11,7 +11,9 @@ preview are both produced from that grid.
 
 File rules: every file line starts with its own cursor position, is at most
 112 bytes without its CR LF, at most 40 lines, rows 1..8 only, column 80 is
-never written, and the file ends with colours reset and the cursor on row 8.
+never written, and the file ends with colours reset and the cursor on row 9, the
+row below the picture: the program's line end after it, a blank line and the
+three-line menu then put its command prompt on row 15.
 """
 
 import os
@@ -328,7 +330,7 @@ def ans_lines():
                 prev = cell.attr()
                 c += 1
             lines.append(line)
-    lines.append(ESC + "[0m" + ESC + "[8;1H")
+    lines.append(ESC + "[0m" + ESC + "[%d;1H" % (ROWS + 1))
     return lines
 
 
@@ -399,7 +401,7 @@ def check(data, lines):
         if r < ROWS:
             print("%d|%s|" % (r + 1, text))
     print("cursor: row %d col %d" % (screen.cursor.y + 1, screen.cursor.x + 1))
-    if screen.cursor.y != ROWS - 1:
+    if screen.cursor.y != ROWS:
         ok = False
     print("replay", "OK" if ok else "FAILED")
     if not ok:

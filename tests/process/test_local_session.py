@@ -29,7 +29,7 @@ MENU = [
     "            [S] Sabotage A Cop                [P] Pop A Pill",
     "            [I] Illegal Gambling              [Q] Quit To Main Street",
 ]
-MENU_FIRST_ROW = 9  # 0-based: rows 10..12 on the sysop's screen
+MENU_FIRST_ROW = 10  # 0-based: rows 11..13 on the sysop's screen, the prompt on row 15
 
 passed = 0
 failed = 0
@@ -99,7 +99,7 @@ def alley_session(keldo, admin, tmp):
         at = [find_row(rows, line) for line in MENU]
         check(all(r >= 0 for r in at), "alley: the three menu lines are on screen", "rows %s" % at)
         check(at == [MENU_FIRST_ROW, MENU_FIRST_ROW + 1, MENU_FIRST_ROW + 2],
-              "alley: menu on screen rows 10..12", "0-based rows %s" % at)
+              "alley: menu on screen rows 11..13", "0-based rows %s" % at)
 
         # The prompt: one blank row after the menu.
         prompt_rows = [i for i, r in enumerate(rows) if "Your Command" in r]
@@ -115,7 +115,8 @@ def alley_session(keldo, admin, tmp):
         # The picture fills rows 1..8.
         empty = [i for i in range(8) if rows[i].strip() == ""]
         check(not empty, "alley: picture drawn on rows 1..8", "blank rows %s" % empty)
-        below = [i for i in range(MENU_FIRST_ROW + 5, session.lines) if rows[i].strip()]
+        # Row 25 is the sysop's status line, outside the text window.
+        below = [i for i in range(MENU_FIRST_ROW + 5, session.lines - 1) if rows[i].strip()]
         check(not below, "alley: nothing below the prompt", "rows %s" % below)
 
         # Colours of "[A] ATM": the hot key stands out from its label.
@@ -133,13 +134,14 @@ def alley_session(keldo, admin, tmp):
         shown_before = session.rows()
         session.send("x")
         session.send("\r")
-        session.send("A")
+        session.send("z")
         session.pump(0.5)
         alive = session.child.isalive()
-        check(alive, "alley: still running 0.5 s after x, Enter, A")
+        check(alive, "alley: still running 0.5 s after x, Enter, z")
         after = session.rows()
-        changed = [i for i in range(session.lines) if after[i] != shown_before[i]]
-        check(not changed, "alley: x, Enter and A leave the screen as it was", "changed rows %s" % changed)
+        # The status line's clock ticks; the text window must stay as it was.
+        changed = [i for i in range(session.lines - 1) if after[i] != shown_before[i]]
+        check(not changed, "alley: x, Enter and z leave the screen as it was", "changed rows %s" % changed)
         check(any("Your Command Sarge" in r for r in after), "alley: prompt still waiting")
         if not alive:
             dump_screen(session)

@@ -37,7 +37,7 @@ class StartUpTest : public ::testing::Test {
 
 TEST_F(StartUpTest, ALocalVisitShowsTheAlleyAndQuitsWithQ) {
   std::string before = ReadFile(s.file("ZELTOR.DAT"));
-  s.keyboard().Type("xA\rq");
+  s.keyboard().Type("xz\rq");
   EXPECT_EQ(s.Run(Session::LocalParams()), 0);
 
   EXPECT_EQ(Row(2), "         THE TEST ALLEY");

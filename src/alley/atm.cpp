@@ -1,5 +1,7 @@
 #include "alley/atm.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "alley/atm_accounts.h"
@@ -16,6 +18,12 @@
 
 namespace keldo {
 namespace {
+
+// What a money field can still take before it stops at its limit: an amount is cut to it, so
+// that money taken from one side is never lost on the other.
+int32_t RoomIn(int32_t money) {
+  return Saturate<int32_t>(int64_t{std::numeric_limits<int32_t>::max()} - money);
+}
 
 constexpr std::string_view kWarningNews =
     "`MWARNING! `@ILLEGAL ATM ACCESS!`! Be advised to change your Pin #";
@@ -168,6 +176,7 @@ void AtmVisit::Withdraw() {
   GotoXY(door_, 25, 23);
   Print(door_, "`3How Much To Withdraw? ");
   ReadAmount(Hacking ? StealLimit : record().Get(player::BankMoney));
+  Amount = std::min(Amount, RoomIn(record().Get(player::PocketMoney)));
   if (Amount == 0) return;
   if (!Hacking) {
     AddTo(record(), player::PocketMoney, Amount);
@@ -197,6 +206,7 @@ void AtmVisit::Deposit() {
   GotoXY(door_, 25, 23);
   Print(door_, "`3How Much To Deposit? ");
   ReadAmount(record().Get(player::PocketMoney));
+  if (!Hacking) Amount = std::min(Amount, RoomIn(record().Get(player::BankMoney)));
   if (Amount == 0) return;
   if (!Hacking) {
     AddTo(record(), player::BankMoney, Amount);

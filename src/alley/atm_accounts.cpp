@@ -20,7 +20,6 @@ AccountTables LoadAccounts(Visit& visit) {
   ScanPlayers(door, visit.PlayerFileName, 0, [&](int index, const PlayerRecord& record) {
     auto k = static_cast<size_t>(index);
     tables.AccountPins[k] = record.Get(player::AtmPin);
-    tables.AccountOwners[k] = record.Get(player::PlayerNo);
     tables.AccountBalances[k] = record.Get(player::BankMoney);
     tables.AccountCount = index + 1;
     return true;

@@ -12,12 +12,11 @@ class Visit;
 
 /// The ATM's view of the player file, read at every ATM visit.  The tables are indexed by the
 /// record's index in the file, which is also the account number the ATM shows and the recipient
-/// of its messages; a record whose PlayerNo is wrong (150 or more, or not its index) still lands
-/// in its own slot.
+/// of its messages: the PlayerNo stored in a record is not used, so a record whose PlayerNo is
+/// wrong (150 or more, or not its index) still lands in its own slot.
 struct AccountTables {
   int AccountCount = 0;  // records read, at most kMaxPlayers
   std::array<uint16_t, kMaxPlayers> AccountPins{};
-  std::array<uint8_t, kMaxPlayers> AccountOwners{};  // each record's PlayerNo, as stored
   std::array<int32_t, kMaxPlayers> AccountBalances{};
 };
 

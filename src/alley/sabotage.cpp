@@ -1,5 +1,7 @@
 #include "alley/sabotage.h"
 
+#include <string>
+
 #include "alley/player_picker.h"
 #include "data/player_file.h"
 #include "data/player_scan.h"
@@ -14,6 +16,11 @@
 
 namespace keldo {
 namespace {
+
+// The marker that protects player `index` from sabotage (this module only tests for it).
+std::string SabotageMarkerName(int index) {
+  return "SABOTAGE." + NumTextPlain(index);
+}
 
 // One 'S': the name search and the sale.  Nothing of it outlives the visit.
 class SabotageVisit {

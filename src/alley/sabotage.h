@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace keldo {
 
 class Visit;
@@ -12,8 +10,5 @@ class Visit;
 /// worth n hours with the Chief, the player loses some esteem and may not sabotage again until
 /// the main game clears SabotagedToday.  A cop with a SABOTAGE.n marker is beyond reproach.
 void Sabotage(Visit& visit);
-
-/// The marker that protects player `index` from sabotage: "SABOTAGE." + the number.
-std::string SabotageMarkerName(int index);
 
 }  // namespace keldo

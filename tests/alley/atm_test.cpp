@@ -95,6 +95,7 @@ class AtmTest : public ::testing::Test, public testing::VisitFixture {
 };
 
 TEST_F(AtmTest, OwnAccountMovesMoneyAndWritesTheRecord) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   struct Case {
     const char* keys;
     int32_t pocket, bank;  // before
@@ -107,8 +108,10 @@ TEST_F(AtmTest, OwnAccountMovesMoneyAndWritesTheRecord) {
       {"1111\r\r", 20, 500, 20, 500},          // Enter leaves
       {"1111\rWA\r5\r0\r", 20, -50, 20, -50},  // no amount fits: 0 leaves
       {"1111\rDA\r\r", -30, 500, -30, 500},    // nor here: nothing leaves too
-      {"1111\rW1\r", std::numeric_limits<int32_t>::max(), 5, std::numeric_limits<int32_t>::max(),
-       4},  // the pocket stops at its limit
+      // The pocket and the bank stop at their limit; what they cannot take is not moved.
+      {"1111\rW1\r", kMax, 5, kMax, 5},
+      {"1111\rW50\r", kMax - 10, 100, kMax, 90},
+      {"1111\rD50\r", 100, kMax - 10, 90, kMax},
   };
   for (const Case& c : cases) {
     Use(c.pocket, c.bank);

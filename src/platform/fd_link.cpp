@@ -1,5 +1,6 @@
 #include "platform/fd_link.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -31,13 +32,17 @@ bool WouldBlock(int error) {
 
 }  // namespace
 
-FdLink::FdLink(const Ends& ends) : ends_(ends) {}
+FdLink::FdLink(const Ends& ends)
+    : ends_(ends),
+      out_blocking_(!ends.out_socket && (::fcntl(ends.out_fd, F_GETFL) & O_NONBLOCK) == 0) {}
 
 FdLink::~FdLink() {
-  if (!closed_ && ends_.owned) {
-    ::close(ends_.in_fd);
-    if (ends_.out_fd != ends_.in_fd) ::close(ends_.out_fd);
-  }
+  if (!closed_) CloseEnds();
+}
+
+void FdLink::CloseEnds() {
+  if (ends_.in_owned) ::close(ends_.in_fd);
+  if (ends_.out_owned && !(ends_.in_owned && ends_.out_fd == ends_.in_fd)) ::close(ends_.out_fd);
 }
 
 void FdLink::AddFilter(std::unique_ptr<LinkFilter> filter) {
@@ -152,6 +157,9 @@ void FdLink::Write(std::string_view wire) {
     if (ends_.out_socket) {
       n = ::send(ends_.out_fd, from, left, MSG_DONTWAIT | MSG_NOSIGNAL);
       error = errno;
+    } else if (!out_blocking_) {
+      n = ::write(ends_.out_fd, from, left);
+      error = errno;
     } else if (Watch(POLLOUT, 0)) {
       n = ::write(ends_.out_fd, from, std::min(left, kPieceBytes));
       error = errno;
@@ -213,10 +221,7 @@ void FdLink::Drain() {
 void FdLink::Close() {
   if (closed_) return;
   Release();
-  if (ends_.owned) {
-    ::close(ends_.in_fd);
-    if (ends_.out_fd != ends_.in_fd) ::close(ends_.out_fd);
-  }
+  CloseEnds();
   closed_ = true;
 }
 

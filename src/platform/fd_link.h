@@ -19,14 +19,15 @@ namespace keldo {
 class FdLink : public Link {
  public:
   /// Where the caller is.  A socket end is read and written with per-call non-blocking flags
-  /// (a descriptor shared with the BBS keeps its own); other ends are polled before each read
-  /// and written in small pieces once polled writable.
+  /// (a descriptor shared with the BBS keeps its own); other ends are polled before each read,
+  /// and a blocking output end is written in small pieces once polled writable.
   struct Ends {
     int in_fd = -1;
     int out_fd = -1;
     bool in_socket = false;
     bool out_socket = false;
-    bool owned = false;  // the link closes the descriptors at the end
+    bool in_owned = false;  // the link closes the descriptor at the end
+    bool out_owned = false;
   };
 
   explicit FdLink(const Ends& ends);
@@ -70,8 +71,10 @@ class FdLink : public Link {
   void Decode(std::string_view wire, size_t from_filter);
   std::string EncodeBelow(std::string bytes, size_t filter);
   size_t Queued() const;
+  void CloseEnds();
 
   Ends ends_;
+  bool out_blocking_;
   bool lost_ = false;
   bool closed_ = false;
   std::string input_;

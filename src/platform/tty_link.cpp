@@ -14,7 +14,7 @@ namespace {
 class TtyLink : public FdLink {
  public:
   TtyLink(int fd, bool modem_lines)
-      : FdLink(Ends{fd, fd, false, false, true}), fd_(fd), modem_lines_(modem_lines) {}
+      : FdLink(Ends{fd, fd, false, false, true, true}), fd_(fd), modem_lines_(modem_lines) {}
 
  protected:
   bool LineCarrier() override {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/hangup_signals.h"
 #include "platform/socket_link.h"
@@ -200,6 +201,23 @@ TEST_F(SocketLine, SighupIsALostCarrier) {
   EXPECT_FALSE(link->Carrier());
   link.reset();
   EXPECT_FALSE(Blocked(SIGHUP));
+}
+
+TEST_F(SocketLine, ACallerWhoStopsReadingIsGivenUpOnSigterm) {
+  std::unique_ptr<HangupSignals> signals = HangupSignals::Watch();
+  ASSERT_NE(signals, nullptr);
+  link->WatchHangupSignals(std::move(signals));
+  // Made after the signals are blocked, the thread blocks them too: the signal stays pending
+  // for the process, where the link's signalfd sees it.
+  std::thread bbs([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::kill(::getpid(), SIGTERM);
+  });
+  auto start = std::chrono::steady_clock::now();
+  link->Send(std::string(size_t{16} << 20, 'x'));  // far more than the socket holds
+  bbs.join();
+  EXPECT_FALSE(link->Carrier());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // --- Devices --------------------------------------------------------------------------------

@@ -175,9 +175,9 @@ def cooked(attrs):
         bool(oflag & termios.OPOST) and bool(iflag & termios.ICRNL)
 
 
-def stdio_fossil(keldo, admin, tmp):
-    name = "stdio"
-    game = Game(admin, tmp, name, "FOSSIL\r\n")
+def stdio_fossil(keldo, admin, tmp, keyword):
+    name = "stdio-" + keyword.lower()
+    game = Game(admin, tmp, name, keyword + "\r\n")
     since = time.monotonic()
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
     try:
@@ -391,7 +391,8 @@ def main():
     tmp = tempfile.mkdtemp(prefix="keldo-links-")
     cases = [
         ("pty", lambda: pty_device(keldo, admin, tmp, hang_up=False)),
-        ("stdio", lambda: stdio_fossil(keldo, admin, tmp)),
+        ("stdio", lambda: stdio_fossil(keldo, admin, tmp, "FOSSIL")),
+        ("stdio XFOSSIL", lambda: stdio_fossil(keldo, admin, tmp, "XFOSSIL")),
         ("socket", lambda: socket_link(keldo, admin, tmp, "utf8")),
         ("telnet", lambda: telnet_client(keldo, admin, tmp)),
         ("pty hang-up", lambda: pty_device(keldo, admin, tmp, hang_up=True)),

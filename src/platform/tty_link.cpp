@@ -1,6 +1,7 @@
 #include "platform/tty_link.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,7 +25,13 @@ class TtyLink : public FdLink {
   }
   void LinePurge() override { ::tcflush(fd_, TCIOFLUSH); }
   // The line is not given back as found: closing it with HUPCL set hangs up the modem when this
-  // was the last holder of the device.
+  // was the last holder of the device.  Output still queued after the drain is stuck (no
+  // carrier, flow control held): dropped, or the driver would hold the close for its closing
+  // wait (30 seconds by default).
+  void Release() override {
+    int queued = 0;
+    if (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) ::tcflush(fd_, TCOFLUSH);
+  }
 
  private:
   int fd_;

@@ -1,11 +1,28 @@
 #include "platform/tty_line.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace keldo {
+namespace {
+
+// Sets terminal modes with SIGTTOU held back: a door the BBS started outside the terminal's
+// foreground group would otherwise be stopped by its own tcsetattr, for good.
+int SetMode(int fd, const termios& mode) {
+  sigset_t ttou;
+  sigset_t old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::pthread_sigmask(SIG_BLOCK, &ttou, &old);
+  int result = ::tcsetattr(fd, TCSANOW, &mode);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return result;
+}
+
+}  // namespace
 
 std::optional<TtyLine> TtyLine::Take(int fd) {
   termios found{};
@@ -35,14 +52,14 @@ bool MakeRawLine(int fd, const termios& found, int32_t speed, bool modem) {
       ::cfsetospeed(&mode, *constant);
     }
   }
-  return ::tcsetattr(fd, TCSANOW, &mode) == 0;
+  return SetMode(fd, mode) == 0;
 }
 
 void TtyLine::Restore() {
   if (fd_ < 0) return;
   // Now: the output has been drained (within bounds) already, and a line held up by flow
   // control must not hang the end.
-  ::tcsetattr(fd_, TCSANOW, &found_);
+  SetMode(fd_, found_);
   fd_ = -1;
 }
 

@@ -81,10 +81,13 @@ std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {
     // pseudo-terminal usually has that as its controlling terminal).
     std::unique_ptr<LocalConsole> shown;
     if (!IsControllingTerminal(STDIN_FILENO) && !IsControllingTerminal(STDOUT_FILENO)) {
+      // Only in its foreground: drawing from the background would stop the door (SIGTTOU).
       int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (tty >= 0) {
+      if (tty >= 0 && ::tcgetpgrp(tty) == ::getpgrp()) {
         own_tty_fd_ = tty;
         shown = OpenTerminalConsole(tty, tty);
+      } else if (tty >= 0) {
+        ::close(tty);
       }
     }
     if (!shown) shown = std::make_unique<HeadlessConsole>();

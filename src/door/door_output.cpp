@@ -15,7 +15,9 @@ constexpr int kBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 
 enum ColorClass { kNormal, kBright, kBlinking, kBlinkingBright };
 
-ColorClass ClassOf(uint8_t code) { return static_cast<ColorClass>(code / 8); }
+ColorClass ClassOf(uint8_t code) {
+  return static_cast<ColorClass>(code / 8);
+}
 
 struct Prefix {
   const char* text;
@@ -27,12 +29,27 @@ struct Prefix {
 Prefix PrefixFor(uint8_t code, uint8_t current) {
   static constexpr Prefix kTable[4][4] = {
       // current: normal, bright, blinking, blinking bright
-      {{"", false}, {"0;", true}, {"0;", true}, {"0;", true}},          // new normal
-      {{"1;", false}, {"", false}, {"0;1;", true}, {"0;1;", true}},     // new bright
-      {{"5;", false}, {"0;5;", true}, {"", false}, {"0;5;", true}},     // new blinking
-      {{"1;5;", false}, {"5;", false}, {"1;", false}, {"", false}},     // new blinking bright
+      {{"", false}, {"0;", true}, {"0;", true}, {"0;", true}},       // new normal
+      {{"1;", false}, {"", false}, {"0;1;", true}, {"0;1;", true}},  // new bright
+      {{"5;", false}, {"0;5;", true}, {"", false}, {"0;5;", true}},  // new blinking
+      {{"1;5;", false}, {"5;", false}, {"1;", false}, {"", false}},  // new blinking bright
   };
   return kTable[ClassOf(code)][ClassOf(current)];
+}
+
+// The sequence that takes the caller's terminal from colour `current` to `code` on `background`.
+// Light grey on black is a plain reset.  A reset also clears the background, so the background is
+// named after one unless it is black; without a reset it is named only when it changes.
+std::string ColorSequence(uint8_t code, uint8_t current, uint8_t background,
+                          bool background_changes) {
+  if (code == 7 && background == 0) return "\x1b[0m";
+  Prefix prefix = PrefixFor(code, current);
+  std::string sequence = "\x1b[";
+  sequence += prefix.text;
+  sequence += std::to_string(kForeground[code % 8]);
+  bool name_background = prefix.reset ? background != 0 : background_changes;
+  if (name_background) sequence += ";" + std::to_string(kBackground[background]);
+  return sequence + "m";
 }
 
 void LocalText(Door& door, std::string_view text) {
@@ -67,31 +84,51 @@ void Decode(Door& door, std::string_view text, bool line_end) {
 
 int ColorCodeOf(char c) {
   switch (c) {
-    case '*': return 0;
-    case '1': return 1;
-    case '2': return 2;
-    case '3': return 3;
-    case '4': return 4;
-    case '5': return 5;
-    case '6': return 6;
-    case '7': return 7;
-    case '8': return 8;
-    case '9': return 9;
-    case '0': return 10;
-    case '!': return 11;
-    case '@': return 12;
-    case '#': return 13;
-    case '$': return 14;
-    case '%': return 15;
+    case '*':
+      return 0;
+    case '1':
+      return 1;
+    case '2':
+      return 2;
+    case '3':
+      return 3;
+    case '4':
+      return 4;
+    case '5':
+      return 5;
+    case '6':
+      return 6;
+    case '7':
+      return 7;
+    case '8':
+      return 8;
+    case '9':
+      return 9;
+    case '0':
+      return 10;
+    case '!':
+      return 11;
+    case '@':
+      return 12;
+    case '#':
+      return 13;
+    case '$':
+      return 14;
+    case '%':
+      return 15;
     default:
       if (c >= 'A' && c <= 'P') return 16 + (c - 'A');
       return -1;
   }
 }
 
-void PrintLine(Door& door, std::string_view text) { Decode(door, text, true); }
+void PrintLine(Door& door, std::string_view text) {
+  Decode(door, text, true);
+}
 
-void Print(Door& door, std::string_view text) { Decode(door, text, false); }
+void Print(Door& door, std::string_view text) {
+  Decode(door, text, false);
+}
 
 void SendRemote(Door& door, std::string_view bytes) {
   if (!door.link) return;
@@ -124,20 +161,7 @@ void SetColor(Door& door, uint8_t code) {
   if (code > 31 || code == door.CurrentColor) return;
   if (door.ColorDisplay) door.screen.SetTextColor(code);
   if (!door.LocalSession) {
-    std::string sequence;
-    if (code == 7 && door.CurrentBackground == 0) {
-      sequence = "\x1b[0m";
-    } else {
-      Prefix prefix = PrefixFor(code, door.CurrentColor);
-      sequence = "\x1b[";
-      sequence += prefix.text;
-      sequence += std::to_string(kForeground[code % 8]);
-      if (prefix.reset && door.CurrentBackground != 0) {
-        sequence += ";" + std::to_string(kBackground[door.CurrentBackground]);
-      }
-      sequence += "m";
-    }
-    SendRemote(door, sequence);
+    SendRemote(door, ColorSequence(code, door.CurrentColor, door.CurrentBackground, false));
   }
   door.CurrentColor = code;
 }
@@ -170,20 +194,7 @@ void SetColors(Door& door, uint8_t code, uint8_t color) {
   }
   if (door.ColorDisplay) door.screen.SetTextColor(code);
   door.screen.SetBackground(color);
-  if (!door.LocalSession) {
-    std::string sequence;
-    if (code == 7 && color == 0) {
-      sequence = "\x1b[0m";
-    } else {
-      Prefix prefix = PrefixFor(code, door.CurrentColor);
-      sequence = "\x1b[";
-      sequence += prefix.text;
-      sequence += std::to_string(kForeground[code % 8]);
-      if (!(prefix.reset && color == 0)) sequence += ";" + std::to_string(kBackground[color]);
-      sequence += "m";
-    }
-    SendRemote(door, sequence);
-  }
+  if (!door.LocalSession) SendRemote(door, ColorSequence(code, door.CurrentColor, color, true));
   door.CurrentColor = code;
   door.CurrentBackground = color;
 }

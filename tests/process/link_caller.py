@@ -12,10 +12,10 @@ import time
 
 import pyte
 
-from pty_screen import TerminalScreen
+from pty_screen import ScreenReader, TerminalScreen
 
 
-class Caller:
+class Caller(ScreenReader):
     """Reads and writes one descriptor with bounded waits; never blocks for long."""
 
     def __init__(self, fd, encoding="cp437", columns=80, lines=25):
@@ -49,30 +49,6 @@ class Caller:
             self.raw += data
             self.stream.feed(self.decoder.decode(data))
         return not self.eof
-
-    def wait_for(self, predicate, timeout):
-        end = time.monotonic() + timeout
-        while True:
-            if predicate(self):
-                return True
-            if self.eof or time.monotonic() >= end:
-                return predicate(self)
-            self.pump(min(0.1, max(0.0, end - time.monotonic())))
-
-    def wait_quiet(self, quiet=0.3, timeout=2.0):
-        end = time.monotonic() + timeout
-        while not self.eof and time.monotonic() < end:
-            before = len(self.raw)
-            self.pump(min(quiet, max(0.0, end - time.monotonic())))
-            if len(self.raw) == before:
-                return True
-        return self.eof
-
-    def screen_has(self, text):
-        return any(text in row for row in self.screen.display)
-
-    def rows(self):
-        return list(self.screen.display)
 
     def send(self, data):
         os.write(self.fd, data)

@@ -61,7 +61,38 @@ class TerminalScreen(pyte.Screen):
         self.cursor.attrs = self.cursor.attrs._replace(**replace)
 
 
-class PtySession:
+class ScreenReader:
+    """What every reader of a rendered screen offers; subclasses provide pump(),
+    `screen`, `raw` and `eof`."""
+
+    def wait_for(self, predicate, timeout):
+        """Read until predicate(self) holds; True if it did before the timeout."""
+        end = time.monotonic() + timeout
+        while True:
+            if predicate(self):
+                return True
+            if self.eof or time.monotonic() >= end:
+                return predicate(self)
+            self.pump(min(0.1, max(0.0, end - time.monotonic())))
+
+    def wait_quiet(self, quiet=0.3, timeout=2.0):
+        """Read until nothing new has arrived for `quiet` seconds."""
+        end = time.monotonic() + timeout
+        while not self.eof and time.monotonic() < end:
+            before = len(self.raw)
+            self.pump(min(quiet, max(0.0, end - time.monotonic())))
+            if len(self.raw) == before:
+                return True
+        return self.eof
+
+    def screen_has(self, text):
+        return any(text in row for row in self.screen.display)
+
+    def rows(self):
+        return list(self.screen.display)
+
+
+class PtySession(ScreenReader):
     """One child process on an 80x25 (by default) pseudo-terminal."""
 
     def __init__(self, argv, cwd, columns=80, lines=25, env=None):
@@ -99,32 +130,6 @@ class PtySession:
                 self.raw += data
                 self.stream.feed(data)
         return not self.eof
-
-    def wait_for(self, predicate, timeout):
-        """Read until predicate(self) holds; True if it did before the timeout."""
-        end = time.monotonic() + timeout
-        while True:
-            if predicate(self):
-                return True
-            if self.eof or time.monotonic() >= end:
-                return predicate(self)
-            self.pump(min(0.1, max(0.0, end - time.monotonic())))
-
-    def wait_quiet(self, quiet=0.3, timeout=2.0):
-        """Read until nothing new has arrived for `quiet` seconds."""
-        end = time.monotonic() + timeout
-        while not self.eof and time.monotonic() < end:
-            before = len(self.raw)
-            self.pump(min(quiet, max(0.0, end - time.monotonic())))
-            if len(self.raw) == before:
-                return True
-        return self.eof
-
-    def screen_has(self, text):
-        return any(text in row for row in self.screen.display)
-
-    def rows(self):
-        return list(self.screen.display)
 
     # Writing -----------------------------------------------------------------
 

@@ -25,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from link_caller import Caller  # noqa: E402
+from checks import Checks  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 OVERALL_DEADLINE = 100.0
@@ -33,25 +34,13 @@ PROMPT = "Your Command"
 IDLE_SECONDS = float(os.environ.get("KELDO_IDLE_SECONDS", "5"))
 IDLE_CPU_LIMIT = 0.05  # seconds of CPU a waiting session may use while idle
 
-passed = 0
-failed = 0
-started = time.monotonic()
 measured = []
 
 
-def check(ok, what, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("ok   " + what + (": " + detail if detail else ""))
-    else:
-        failed += 1
-        print("FAIL " + what + (": " + detail if detail else ""))
-    return ok
+check = Checks(OVERALL_DEADLINE)
 
 
-def time_left():
-    return OVERALL_DEADLINE - (time.monotonic() - started)
+time_left = check.time_left
 
 
 def bounded(seconds):
@@ -414,8 +403,7 @@ def main():
         shutil.rmtree(tmp, ignore_errors=True)
     for label, size, took in measured:
         print("     menu reached: %-14s %6d bytes %7.3f s" % (label, size, took))
-    print("%d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 else 1
+    return check.summary()
 
 
 if __name__ == "__main__":

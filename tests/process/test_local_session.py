@@ -18,6 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 RECORD_SIZE = 453
@@ -31,24 +32,12 @@ MENU = [
 ]
 MENU_FIRST_ROW = 10  # 0-based: rows 11..13 on the sysop's screen, the prompt on row 15
 
-passed = 0
-failed = 0
-started = time.monotonic()
 
 
-def check(ok, what, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-        print("ok   " + what + (": " + detail if detail else ""))
-    else:
-        failed += 1
-        print("FAIL " + what + (": " + detail if detail else ""))
-    return ok
+check = Checks(OVERALL_DEADLINE)
 
 
-def time_left():
-    return OVERALL_DEADLINE - (time.monotonic() - started)
+time_left = check.time_left
 
 
 def make_game(admin, parent, name):
@@ -232,8 +221,7 @@ def main():
                 check(False, case.__name__ + " raised", "%s: %s" % (type(e).__name__, e))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 else 1
+    return check.summary()
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 STATUS_ROW = 24  # 0-based: row 25
@@ -25,18 +26,9 @@ F1, F2, F7, F10 = b"\x1bOP", b"\x1bOQ", b"\x1b[18~", b"\x1b[21~"
 IDLE_SECONDS = 5.0
 IDLE_CPU_LIMIT = 0.10  # seconds of processor time allowed while idle
 
-passed = 0
-failed = 0
 
 
-def check(ok, what, detail=""):
-    global passed, failed
-    if ok:
-        passed += 1
-    else:
-        failed += 1
-    print(("ok   " if ok else "FAIL ") + what + (": " + detail if detail else ""))
-    return ok
+check = Checks()
 
 
 def cpu_seconds(pid):
@@ -120,8 +112,7 @@ def main():
         check(False, "the case raised", "%s: %s" % (type(e).__name__, e))
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 0 if failed == 0 else 1
+    return check.summary()
 
 
 if __name__ == "__main__":

@@ -102,6 +102,15 @@ TEST_F(MessageFileTest, NewsItemsAndTheHeaderOfANewPaper) {
   EXPECT_FALSE(std::filesystem::exists(file("TNEWS.DAX")));
 }
 
+TEST_F(MessageFileTest, APaperThatCannotBeOpenedStopsWithCodeData) {
+  std::filesystem::create_directory(file("Tnews.dat"));
+  ModuleEnd end = EndOf([&] { AddNews(door, "an item"); });
+  EXPECT_EQ(end.code, 11);
+  EXPECT_NE(screen().Text().find("Error: Opening Data -- Exiting at Errorlevel 11"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(file("TNEWS.DAX")));
+}
+
 TEST_F(MessageFileTest, CreateNewsKeepsAPaperThatExists) {
   WriteFile(file("TNEWS.DAT"), "today's paper\r\n");
   CreateNews(door, kNewsFile);

@@ -168,9 +168,13 @@ def stdio_fossil(keldo, admin, tmp, keyword):
     name = "stdio-" + keyword.lower()
     game = Game(admin, tmp, name, keyword + "\r\n")
     since = time.monotonic()
-    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
+    # A shell holds the door back until the test has read the pty's settings, so "before" is
+    # never read after the door has already made the line raw.
+    session = PtySession(["/bin/sh", "-c", 'read go; exec "$0" "$@"',
+                          keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
     try:
         before = termios.tcgetattr(session.child.child_fd)
+        session.send("\n")
         shown = wait_prompt(session, bounded(MENU_WAIT))
         if not check(shown, name + ": caller sees \"Your Command\""):
             dump(session.rows())

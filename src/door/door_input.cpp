@@ -187,13 +187,14 @@ std::string InputLine(Door& door, int max_len) {
 }
 
 std::string InputWord(Door& door) {
+  // Left set, one navigation key would make every later name input refuse all characters, and a
+  // stacked answer would read as a navigation key pressed before it.
+  door.NavigationFlags = {};
   std::string text = door.CommandStacking ? TakeStackedCommand(door) : std::string();
   if (!text.empty()) {
     WriteRaw(door, text);
     return text;
   }
-  // Left set, one navigation key would make every later name input refuse all characters.
-  door.NavigationFlags = {};
   auto& flags = door.NavigationFlags;
   for (;;) {
     uint8_t key = ReadInputChar(door);

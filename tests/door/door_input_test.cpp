@@ -186,6 +186,11 @@ TEST_F(DoorInputTest, StackedAnswersAreTakenWithoutReadingKeys) {
   EXPECT_EQ(link.sent_, "200\x1b[0;40m") << "shown, no field";
   EXPECT_EQ(InputLine(door, 4), "3");
   EXPECT_EQ(door.StackedCommands, "");
+  // A stacked name is typed, not navigated: flags left from before are gone.
+  door.StackedCommands = "amy";
+  door.NavigationFlags.down = true;
+  EXPECT_EQ(InputWord(door), "amy");
+  EXPECT_FALSE(door.NavigationFlags.down);
 }
 
 TEST_F(DoorInputTest, InputWordNavigationKeysAndLimits) {

@@ -66,6 +66,10 @@ void DoorStart(Door& door, std::string_view config_name) {
       EndModule(0);
     }
     door.PortOpen = true;
+    // Keys the caller typed before the door took the line (at the BBS's own prompts) would
+    // otherwise answer the first prompt here.  Done before anything is sent, so a purge of the
+    // line's output queue loses nothing of ours.
+    door.link->Purge();
   }
 
   door.CurrentColor = 7;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/door_input.h"
 #include "door/door_start.h"
 #include "exit/module_end.h"
 #include "platform/screen_model.h"
@@ -304,6 +305,18 @@ TEST_F(ConfigStartTest, WithoutComPortTheGivenPortIsOpened) {
   EXPECT_EQ(platform.opened_with->com_port, 1);
   EXPECT_EQ(platform.opened_with->lock_baud, 38400);
   EXPECT_EQ(platform.opened_with->kind, LinkKind::kFossilReady);
+}
+
+TEST_F(ConfigStartTest, KeysTypedBeforeTheLineOpensAreDropped) {
+  Write("ZR.1", "STATUS OFF\r\n");
+  platform.caller_typed_ahead = "yyy\r";
+  platform.caller_keys = "n";
+  door.ComPort = 1;
+  door.GraphicsMode = 3;
+  DoorStart(door, "ZR.1");
+  ASSERT_FALSE(door.LocalSession);
+  EXPECT_EQ(ReadKey(door), 'n');
+  EXPECT_EQ(platform.caller_received(), "\x1b[44m") << "what the door sends is kept";
 }
 
 struct LinkSettingsCase {

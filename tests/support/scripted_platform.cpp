@@ -14,6 +14,7 @@ void ScriptedConsole::Type(std::string_view text) {
 }
 
 bool ScriptedLink::ByteAvailable() {
+  if (!waiting.empty()) return true;
   if (input.empty()) {
     dropped_ = true;
     return false;
@@ -22,6 +23,11 @@ bool ScriptedLink::ByteAvailable() {
 }
 
 uint8_t ScriptedLink::Receive() {
+  if (!waiting.empty()) {
+    uint8_t byte = waiting.front();
+    waiting.pop_front();
+    return byte;
+  }
   uint8_t byte = input.front();
   input.pop_front();
   return byte;
@@ -58,6 +64,7 @@ std::unique_ptr<Link> ScriptedPlatform::OpenLink(const LinkSettings& settings) {
   opened_with = settings;
   if (!link_opens) return nullptr;
   auto opened = std::make_unique<RecordingLink>(caller_);
+  for (char c : caller_typed_ahead) opened->waiting.push_back(static_cast<uint8_t>(c));
   for (char c : caller_keys) opened->input.push_back(static_cast<uint8_t>(c));
   return opened;
 }

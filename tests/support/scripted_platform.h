@@ -34,18 +34,20 @@ class ScriptedConsole : public LocalConsole {
 };
 
 /// The caller of a test: keys in, bytes out.  The carrier drops once the program waits for a key
-/// and none is left.
+/// and none is left.  `waiting` holds bytes already on the line (typed ahead), read before
+/// `input` unless a purge drops them.
 class ScriptedLink : public Link {
  public:
   bool Carrier() override { return !dropped_; }
   void Send(std::string_view bytes) override { sent_ += bytes; }
   bool ByteAvailable() override;
   uint8_t Receive() override;
-  void Purge() override {}
+  void Purge() override { waiting.clear(); }
   void Drain() override { ++drains_; }
   void Close() override { closed_ = true; }
   int input_fd() const override { return -1; }
 
+  std::deque<uint8_t> waiting;
   std::deque<uint8_t> input;
   std::string sent_;
   bool dropped_ = false;
@@ -69,6 +71,8 @@ class ScriptedPlatform : public Platform {
   ScriptedConsole& scripted_console() { return console_; }
   /// What the caller types; used when the door opens a line.
   std::string caller_keys;
+  /// What the caller typed before the door opened the line: still waiting on it.
+  std::string caller_typed_ahead;
   /// False: opening the line fails, as a driver that does not answer.
   bool link_opens = true;
   std::map<std::string, std::string> env;

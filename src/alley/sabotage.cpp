@@ -165,10 +165,6 @@ void SabotageVisit::SellSabotage() {
 
 }  // namespace
 
-std::string SabotageMarkerName(int index) {
-  return "SABOTAGE." + NumTextPlain(index);
-}
-
 void Sabotage(Visit& visit) {
   SabotageVisit(visit).Run();
 }

@@ -12,6 +12,7 @@
 #include "support/alley_session.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
+#include "support/seeds.h"
 #include "support/visit_fixture.h"
 
 namespace keldo {
@@ -22,6 +23,8 @@ using testing::ReadFile;
 
 constexpr int kMe = 3;
 constexpr int kVictim = 9;
+constexpr std::string_view kWarningText =
+    "`MWARNING! `@ILLEGAL ATM ACCESS!`! Be advised to change your Pin #";
 
 PlayerRecord Player(int number, std::string_view alias, uint16_t pin, int32_t pocket,
                     int32_t bank) {
@@ -256,6 +259,51 @@ TEST_F(AtmTest, AccountsAreTheRecordsIndexesWhateverTheirPlayerNo) {
   EXPECT_TRUE(visit.HackedThisRun[9] && visit.HackedThisRun[10]);
 }
 
+TEST_F(AtmTest, AccountsSharingAPinAreOfferedInTurnEachWithADrawOfItsOwn) {
+  // Players 9 ($10,000) and 10 ($20,000) share PIN 4321; each offer draws its own percentage.
+  uint32_t seed = testing::FindSeed([](Random& random) { return random(9) != random(9); });
+  Random probe(seed);
+  int32_t first = (static_cast<int32_t>(probe(9)) + 5) * 10000 / 100;
+  int32_t second = (static_cast<int32_t>(probe(9)) + 5) * 20000 / 100;
+  uint32_t after_both = probe(1000);
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < 12; ++i) players.push_back(Player(i, "Cop" + std::to_string(i), 0, 0, 0));
+  players[kMe] = Player(kMe, "Bob", 1111, 20, 500);
+  players[9] = Player(9, "`4Vic", 4321, 0, 10000);
+  players[10] = Player(10, "Ann", 4321, 0, 20000);
+
+  // Both refused: no denial (an account was offered), nothing moved, no news.
+  UsePlayers(players, kMe);
+  visit.random.Seed(seed);
+  std::string sent = Visit("4321\rNN");
+  EXPECT_FALSE(Has(sent, "ACCESS DENIED"));
+  EXPECT_FALSE(Exists("Tnews.dat"));
+  EXPECT_EQ(visit.random(1000), after_both) << "one draw per offer";
+
+  // The first refused, the second taken: its own limit, its own message and marker.
+  visit.random.Seed(seed);
+  sent = Visit("4321\rNYWA\r");
+  size_t offer9 = sent.find("Illegal Access - Of Account #9.");
+  size_t offer10 = sent.find("Illegal Access - Of Account #10.");
+  ASSERT_NE(offer9, std::string::npos);
+  ASSERT_NE(offer10, std::string::npos);
+  // 'N' clears rows 17..19 and puts the cursor after the alias (width 3) on row 13; the next
+  // offer stands on row 15 again.
+  EXPECT_TRUE(Has(sent.substr(offer9, offer10 - offer9),
+                  "\x1b[17;1f\x1b[K\x1b[18;1f\x1b[K\x1b[19;1f\x1b[K\x1b[13;39f\x1b[15;25f"));
+  EXPECT_FALSE(Has(sent.substr(0, offer10), "Withdraw")) << "no account shown for the refused";
+  EXPECT_TRUE(Has(sent.substr(offer10), "\x1b[1;36m" + NumText(second)));
+  EXPECT_EQ(visit.random(1000), after_both);
+  EXPECT_EQ(ReadFile(file("OLM.10")), Tampered("stolen", second));
+  EXPECT_FALSE(Exists("OLM.9"));
+  EXPECT_TRUE(Exists("SATM.10"));
+  EXPECT_FALSE(Exists("SATM.9"));
+  EXPECT_FALSE(visit.HackedThisRun[9]);
+  EXPECT_TRUE(visit.HackedThisRun[10]);
+  EXPECT_EQ(OnDisk(kMe).Get(player::PocketMoney), 20 + second);
+  EXPECT_NE(first, second);
+}
+
 TEST_F(AtmTest, FilesThatCannotBeOpenedStopWithTheirCode) {
   struct Case {
     const char* blocked;  // made a directory, so it cannot be opened (or locked)
@@ -296,6 +344,44 @@ TEST(AtmSession, TheOwnAccountThroughTheMenu) {
   EXPECT_NE(shown.find("Enter PIN # : "), std::string::npos);
   EXPECT_NE(shown.find("Your Command Harry V [$520]"), std::string::npos) << "the prompt is back";
   EXPECT_FALSE(std::filesystem::exists(s.file("KELDO.ERR")));
+}
+
+TEST(AtmSession, TestModeWorksOnTheTestPlayerFileAndStillWritesTheNews) {
+  testing::AlleySession s;
+  testing::WritePictures(s.dir());
+  s.Player([](PlayerRecord& me) {
+    for (auto field : {player::AtmLocked, player::AtmHackedToday, player::AtmHacks}) {
+      me.Set(field, uint8_t{0});
+    }
+  });
+  // Only the test file knows PIN 4321: a break-in can find it only there.
+  testing::EditPlayer(s.file("ZIRAVED.DAT"), 2, [](PlayerRecord& record) {
+    record.Set(player::AtmPin, uint16_t{4321});
+    record.Set(player::BankMoney, int32_t{10000});
+  });
+  Maintenance settings;
+  settings.Set(maintenance::AtmStealPercent, int32_t{5});
+  settings.Set(maintenance::AtmHackLimit, int32_t{3});
+  testing::WriteFile(
+      s.file("ZRMAINT.DAT"),
+      std::string_view(reinterpret_cast<const char*>(settings.bytes().data()), Maintenance::kSize));
+  std::string normal_file = ReadFile(s.file("ZELTOR.DAT"));
+  EXPECT_EQ(s.Play("A4321\rYW100\rQ", 12345, {"1", "5", "2", "3", "3", "60", "1"}), 0);
+  EXPECT_NE(s.Shown().find("Illegal Access - Of Account #2."), std::string::npos);
+  PlayerRecord me = testing::ReadPlayer(s.file("ZIRAVED.DAT"), 5);
+  EXPECT_EQ(me.Get(player::PocketMoney), 1334) << "the record is written to the test file";
+  EXPECT_EQ(me.Get(player::AtmHacks), 1);
+  EXPECT_EQ(me.Get(player::AtmHackedToday), 1);
+  EXPECT_EQ(ReadFile(s.file("ZELTOR.DAT")), normal_file);
+  std::string message = ReadFile(s.file("OLM.2"));
+  EXPECT_NE(message.find("\r\n`!Harry\r\n5\r\n`!Someone has accessed your Account and stolen "
+                         "`0$100`!!\r\n-100\r\n\xAE"
+                         "EOM\xAF\r\n"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(std::filesystem::exists(s.file("SATM.2")));
+  EXPECT_NE(ReadFile(s.file("Tnews.dat")).find("`3  " + std::string(kWarningText) + "!\r\n"),
+            std::string::npos);
 }
 
 TEST(StealLimit, IsComputedIn64BitsAndKeptWithinItsField) {

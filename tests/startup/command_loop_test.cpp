@@ -9,6 +9,7 @@
 #include "support/alley_player.h"
 #include "support/alley_session.h"
 #include "support/game_files.h"
+#include "support/pictures.h"
 
 namespace keldo {
 namespace {
@@ -83,6 +84,25 @@ TEST(CommandLoopTest, ThePromptComesBackAtRowFifteenUnderTheClearedRows) {
   for (int row = 16; row <= 24; ++row) EXPECT_EQ(Trimmed(s.screen().RowText(row)), "") << row;
   EXPECT_EQ(Trimmed(s.screen().RowText(8)), "                   Your Command Harry V [$1,234] :")
       << "the first prompt, under the menu, stays";
+}
+
+// The ATM leaves its rows cleared: the long prompt comes back under them on row 15 (row 14 and
+// a new line), and then once more at row 15 as after every command.
+TEST(CommandLoopTest, AfterTheAtmTheLongPromptComesBackTwice) {
+  AlleySession s;
+  testing::WritePictures(s.dir());
+  EXPECT_EQ(s.Play("A0\rQ"), 0);  // a PIN of 0 leaves the ATM at once
+  const std::string& bytes = s.received();
+  size_t back = bytes.rfind("\x1b[14;1f");
+  ASSERT_NE(back, std::string::npos);
+  const std::string prompt = std::string(19, ' ') + "Your Command Harry V [$1,234] : ";
+  std::string rest = bytes.substr(back);
+  EXPECT_EQ(testing::WithoutAnsi(rest).substr(0, 2 + 2 * prompt.size()), "\r\n" + prompt + prompt)
+      << testing::WithoutAnsi(rest);
+  size_t second = rest.find("\x1b[15;1f");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(testing::WithoutAnsi(rest.substr(second)).substr(0, prompt.size()), prompt)
+      << "no new line before the second one";
 }
 
 TEST(CommandLoopTest, DeepIntoTheAlleyFightsOnlyTheRanksThatFight) {

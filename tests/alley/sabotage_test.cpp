@@ -227,6 +227,38 @@ TEST_F(SabotageTest, TheSaleCostsMoneyAndEsteem) {
   }
 }
 
+TEST_F(SabotageTest, TheSaleShowsThreePricesByRankAndThePocket) {
+  UseSmiths();  // rank 4, $1,000
+  // Rows 6..15 at the level key (wait 3), the refusal's 10-4 (wait 4), the level key again.
+  std::vector<std::vector<std::string>> shown;
+  KeysInChunks({"\x1b", "gold\r", "Y", "3", "x", "Q"}, [&](size_t wait) {
+    if (wait < 3) return;
+    shown.emplace_back();
+    for (int row = 6; row <= 15; ++row) shown.back().push_back(Row(row));
+  });
+  Sabotage(visit);
+  ASSERT_EQ(shown.size(), 3u);
+  const std::vector<std::string>& levels = shown[0];
+  const std::vector<std::string>& refusal = shown[1];
+  const std::vector<std::string>& again = shown[2];
+  const std::vector<std::string> offer = {"  (1) $400 Sabotage",
+                                          "  (2) $800 Sabotage",
+                                          "  (3) $1,200 Sabotage",
+                                          "  (Q) Quit",
+                                          "",
+                                          "  Which sabotage? [$1,000] :",
+                                          "",
+                                          "",
+                                          "",
+                                          ""};
+  EXPECT_EQ(levels, offer);
+  EXPECT_EQ(refusal[7], "  You don't have enough money!");
+  EXPECT_NE(refusal[9].find("10-4"), std::string::npos) << refusal[9];
+  EXPECT_EQ(again, offer) << "the refusal is cleared and the levels asked again";
+  EXPECT_EQ(visit.Record.Get(player::PocketMoney), 1000);
+  EXPECT_EQ(visit.Record.Get(player::SabotagedToday), 0);
+}
+
 TEST_F(SabotageTest, AHangUpWhileOthersAreShownLeavesTheOwnRecordOnDisk) {
   // The caller hangs up at each waiting point; the exit procedure then writes the record it
   // holds, which must be the player's own and not the last one the scan read.

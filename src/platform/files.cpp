@@ -12,8 +12,8 @@ namespace keldo {
 namespace {
 
 bool PlainName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 FileId IdOf(const struct stat& st) {
@@ -76,7 +76,9 @@ bool DataDir::Remove(std::string_view name) const {
   return ::unlink(path->c_str()) == 0 || errno == ENOENT;
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -87,7 +89,9 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-File::~File() { Close(); }
+File::~File() {
+  Close();
+}
 
 std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMode mode) {
   auto path = dir.Resolve(name);
@@ -135,11 +139,17 @@ int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   return static_cast<int64_t>(done);
 }
 
-bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
+namespace {
+
+// Writes all of `size` bytes, at `offset` or (negative) at the descriptor's position, going on
+// after interruptions and short writes.
+bool WriteFully(int fd, const void* data, size_t size, int64_t offset) {
+  const char* bytes = static_cast<const char*>(data);
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
+  while (done < size) {
+    ssize_t n = offset < 0 ? ::write(fd, bytes + done, size - done)
+                           : ::pwrite(fd, bytes + done, size - done,
+                                      static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -150,18 +160,14 @@ bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
   return true;
 }
 
+}  // namespace
+
+bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
+  return WriteFully(fd_, bytes.data(), bytes.size(), offset);
+}
+
 bool File::Write(std::string_view bytes) const {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return WriteFully(fd_, bytes.data(), bytes.size(), -1);
 }
 
 std::optional<std::string> File::ReadAll() const {

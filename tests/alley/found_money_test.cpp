@@ -66,8 +66,7 @@ TEST(FoundMoneyTest, HandingItInEarnsAnHourOfWorkAndUsesUpTheFind) {
       "\r\n"
       "          <10-4>";
   EXPECT_EQ(testing::WithoutAnsi(bytes.substr(start)).substr(0, shown.size()), shown);
-  std::string cleared;
-  for (int row = 17; row <= 23; ++row) cleared += "\x1b[" + std::to_string(row) + ";11f\x1b[K";
+  const std::string cleared = testing::ClearedRows(11, 17, 23);
   EXPECT_NE(bytes.find(cleared + "\x1b[15;1f"), std::string::npos);
   EXPECT_EQ(bytes.find("\x1b[24;11f"), std::string::npos) << "row 24 is not touched";
   EXPECT_EQ(testing::Count(s.Shown(), "roll of money"), 1) << "the second $ is refused";

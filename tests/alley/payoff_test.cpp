@@ -66,8 +66,7 @@ TEST(PayoffTest, TheQuestionStandsUnderThePictureAndTheRowsAreClearedAfterwards)
       "\r\n"
       "          Do you let him go? [Y/N]  [Y] : ";
   EXPECT_EQ(testing::WithoutAnsi(bytes.substr(start)).substr(0, question.size()), question);
-  std::string cleared;
-  for (int row = 17; row <= 24; ++row) cleared += "\x1b[" + std::to_string(row) + ";11f\x1b[K";
+  const std::string cleared = testing::ClearedRows(11, 17, 24);
   EXPECT_NE(bytes.find("<\x1b[36m10-4\x1b[34m>" + cleared + "\x1b[15;1f"), std::string::npos)
       << "rows 17..24 cleared at column 11, then the prompt at row 15";
 }
@@ -89,8 +88,7 @@ TEST(PayoffTest, LettingHimGoMayStillLeaveTheMoney) {
     EXPECT_NE(s.Shown().find(std::string("\r\n\r\n") + c.line + "\r\n          <10-4>"),
               std::string::npos)
         << s.Shown();
-    std::string cleared;
-    for (int row = 16; row <= 24; ++row) cleared += "\x1b[" + std::to_string(row) + ";11f\x1b[K";
+    const std::string cleared = testing::ClearedRows(11, 16, 24);
     EXPECT_NE(s.received().find(cleared), std::string::npos) << "rows 16..24 cleared";
     PlayerRecord after = s.After();
     EXPECT_EQ(after.Get(player::PocketMoney), c.pocket_after);

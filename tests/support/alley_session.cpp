@@ -60,4 +60,12 @@ int Count(std::string_view text, std::string_view part) {
   return count;
 }
 
+std::string ClearedRows(int column, int from_row, int to_row) {
+  std::string bytes;
+  for (int row = from_row; row <= to_row; ++row) {
+    bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f\x1b[K";
+  }
+  return bytes;
+}
+
 }  // namespace keldo::testing

@@ -39,4 +39,7 @@ std::string WithoutAnsi(std::string_view bytes);
 /// How often `part` occurs in `text`.
 int Count(std::string_view text, std::string_view part);
 
+/// What ClearLines(column, from_row, to_row) sends the caller.
+std::string ClearedRows(int column, int from_row, int to_row);
+
 }  // namespace keldo::testing

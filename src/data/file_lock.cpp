@@ -98,7 +98,9 @@ void CheckOpen(Door& door, bool opened, std::string_view code) {
   first += " file... Please notify Sysop.";
   WriteLocalLine(door, first);
   WriteLocalLine(door, "");
-  std::string second = "`% \xFE" "Error: Opening ";
+  std::string second =
+      "`% \xFE"
+      "Error: Opening ";
   second += code;
   second += " -- Exiting at Errorlevel 11";
   WriteLocalLine(door, second);

@@ -12,8 +12,7 @@ PartnerUpdate ReadPartners(Door& door) {
   PartnerUpdate update;
   update.lock = LockFile(door, kFileName, true);
   update.file = OpenChecked(door, update.lock, kFileName, OpenMode::kReadWrite, "nf");
-  if (update.file.ReadAt(0, update.table.bytes()) !=
-      static_cast<int64_t>(PartnerTable::kSize)) {
+  if (update.file.ReadAt(0, update.table.bytes()) != static_cast<int64_t>(PartnerTable::kSize)) {
     RunTimeError(100);
   }
   return update;

@@ -11,7 +11,9 @@
 namespace keldo {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::vector<std::string> Words(std::string_view line) {
   std::vector<std::string> words;
@@ -64,9 +66,9 @@ std::optional<int64_t> Hexadecimal(std::string_view word) {
 
 std::optional<uint8_t> BbsTypeOf(std::string_view value) {
   static constexpr std::pair<std::string_view, uint8_t> kTypes[] = {
-      {"LOCAL", 1},    {"QBBS", 2},     {"WILDCAT", 3}, {"PCB12", 4},     {"WWIV", 5},
-      {"PCB15", 6},    {"RBBS", 7},     {"PHOENIX", 8}, {"QBBS1", 9},     {"RBBS1", 9},
-      {"PCB14", 10},   {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},    {"TRIBBS", 14},
+      {"LOCAL", 1},  {"QBBS", 2},     {"WILDCAT", 3},   {"PCB12", 4}, {"WWIV", 5},
+      {"PCB15", 6},  {"RBBS", 7},     {"PHOENIX", 8},   {"QBBS1", 9}, {"RBBS1", 9},
+      {"PCB14", 10}, {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},  {"TRIBBS", 14},
   };
   for (const auto& [name, type] : kTypes) {
     if (name == value) return type;

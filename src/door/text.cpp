@@ -4,7 +4,9 @@
 
 namespace keldo {
 
-std::string NumTextPlain(int32_t n) { return std::to_string(n); }
+std::string NumTextPlain(int32_t n) {
+  return std::to_string(n);
+}
 
 std::string NumText(int32_t n) {
   std::string digits = std::to_string(n);
@@ -58,7 +60,9 @@ std::string ProperCase(std::string_view text) {
   return out;
 }
 
-bool FileExists(const DataDir& dir, std::string_view name) { return dir.Exists(name); }
+bool FileExists(const DataDir& dir, std::string_view name) {
+  return dir.Exists(name);
+}
 
 int64_t WholeNumber(std::string_view text) {
   size_t i = 0;

@@ -4,7 +4,9 @@
 
 namespace keldo {
 
-void EndModule(int code) { throw ModuleEnd{code, false, {}}; }
+void EndModule(int code) {
+  throw ModuleEnd{code, false, {}};
+}
 
 void RunTimeError(int code, const char* file, int line) {
   throw ModuleEnd{code, true, LocationOf(file, line)};

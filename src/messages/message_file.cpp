@@ -9,7 +9,9 @@
 namespace keldo {
 namespace {
 
-std::string Tag(std::string_view kind) { return "\xAE" + std::string(kind) + "\xAF"; }
+std::string Tag(std::string_view kind) {
+  return "\xAE" + std::string(kind) + "\xAF";
+}
 
 // The four header lines: tag, date, sender, sender's number.
 std::vector<std::string> Header(const Visit& visit, std::string_view kind, std::string sender,
@@ -28,12 +30,18 @@ void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::st
   if (!file.Write(bytes) || !file.Close()) RunTimeError(101);
 }
 
-std::string Alias(const Visit& visit) { return visit.Record.Get(player::Alias); }
-int PlayerNo(const Visit& visit) { return visit.Record.Get(player::PlayerNo); }
+std::string Alias(const Visit& visit) {
+  return visit.Record.Get(player::Alias);
+}
+int PlayerNo(const Visit& visit) {
+  return visit.Record.Get(player::PlayerNo);
+}
 
 }  // namespace
 
-std::string MessageFileName(int player) { return "OLM." + NumTextPlain(player); }
+std::string MessageFileName(int player) {
+  return "OLM." + NumTextPlain(player);
+}
 
 void WriteMessage(Visit& visit, int recipient, std::string_view kind,
                   const std::vector<std::string>& body, int32_t amount) {
@@ -51,8 +59,7 @@ void WriteNotice(Visit& visit, int recipient, std::string_view kind) {
 }
 
 void WriteFlirtAnswer(Visit& visit, int recipient, int flirt, int answer) {
-  std::vector<std::string> lines =
-      Header(visit, "FLIRT ANSWER", Alias(visit), visit.CurrentPlayer);
+  std::vector<std::string> lines = Header(visit, "FLIRT ANSWER", Alias(visit), visit.CurrentPlayer);
   lines.push_back(NumTextPlain(flirt));
   lines.push_back(NumTextPlain(answer));
   Append(visit, recipient, std::move(lines), "Data1");

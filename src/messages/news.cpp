@@ -32,8 +32,8 @@ void AppendUnderLock(Door& door, std::string_view file_name, const std::string& 
 void AddNews(Door& door, std::string_view text) {
   std::string item;
   if (!text.empty()) {
-    item = "`3  " + std::string(text) + "!\r\n" + CenterText("`@*       `%***`@       *", 76) +
-           "\r\n";
+    item =
+        "`3  " + std::string(text) + "!\r\n" + CenterText("`@*       `%***`@       *", 76) + "\r\n";
   }
   if (item.empty() && door.files.Exists(kNewsFile)) return;
   AppendUnderLock(door, kNewsFile, item);

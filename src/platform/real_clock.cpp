@@ -13,7 +13,7 @@ namespace {
 struct tm LocalNow(long* microseconds) {
   struct timeval tv;
   ::gettimeofday(&tv, nullptr);
-  struct tm parts{};
+  struct tm parts {};
   time_t seconds = tv.tv_sec;
   ::localtime_r(&seconds, &parts);
   if (microseconds != nullptr) *microseconds = tv.tv_usec;
@@ -35,7 +35,9 @@ Date RealClock::Today() {
 
 void RealClock::SleepMs(int ms) {
   if (ms <= 0) return;
-  struct timespec left{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  struct timespec left {
+    ms / 1000, static_cast<long>(ms % 1000) * 1000000L
+  };
   while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }

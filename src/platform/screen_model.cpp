@@ -2,7 +2,9 @@
 
 namespace keldo {
 
-ScreenModel::ScreenModel() { cells_.fill(Cell{}); }
+ScreenModel::ScreenModel() {
+  cells_.fill(Cell{});
+}
 
 void ScreenModel::SetTextColor(uint8_t code) {
   code &= 31;
@@ -10,7 +12,9 @@ void ScreenModel::SetTextColor(uint8_t code) {
   blink_ = code >= 16;
 }
 
-void ScreenModel::SetBackground(uint8_t color) { background_ = color & 7; }
+void ScreenModel::SetBackground(uint8_t color) {
+  background_ = color & 7;
+}
 
 void ScreenModel::SetWindow(int top, int bottom) {
   if (top < 1 || bottom > kRows || top > bottom) return;

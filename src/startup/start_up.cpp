@@ -28,9 +28,8 @@ void SeedRandom(Visit& visit) {
     }
   }
   TimeOfDay now = visit.door.clock.Now();
-  visit.random.Seed(
-      static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 +
-                            now.hundredths));
+  visit.random.Seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 +
+                                          now.hundredths));
 }
 
 void MeasureAlias(Visit& visit) {

@@ -16,8 +16,9 @@ using testing::WriteFile;
 
 TEST(LockName, LastCharacterBecomesX) {
   const std::pair<const char*, const char*> cases[] = {
-      {"ZELTOR.DAT", "ZELTOR.DAX"}, {"OLM.7", "OLM.X"},         {"OLM.12", "OLM.1X"},
-      {"VOD.DAT", "VOD.DAX"},       {"ziraved.dat", "ZIRAVED.DAX"}, {"ZRMaint.Dat", "ZRMAINT.DAX"},
+      {"ZELTOR.DAT", "ZELTOR.DAX"},   {"OLM.7", "OLM.X"},
+      {"OLM.12", "OLM.1X"},           {"VOD.DAT", "VOD.DAX"},
+      {"ziraved.dat", "ZIRAVED.DAX"}, {"ZRMaint.Dat", "ZRMAINT.DAX"},
   };
   for (const auto& [name, lock] : cases) EXPECT_EQ(LockNameOf(name), lock) << name;
 }
@@ -131,10 +132,7 @@ TEST_F(FileLockTest, ALockThatCannotBeTakenIsAnOpenError) {
   std::vector<Case> cases = {
       {"name too long", [] {}, long_name},
       {"lock is a non-empty directory",
-       [&] {
-         std::filesystem::create_directories(file("OLM.X") / "inside");
-       },
-       "OLM.4"},
+       [&] { std::filesystem::create_directories(file("OLM.X") / "inside"); }, "OLM.4"},
   };
   for (const Case& c : cases) {
     c.prepare();

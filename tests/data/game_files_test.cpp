@@ -1,4 +1,6 @@
 // The module list, the maintenance file, the partner file and the hand-off file.
+#include "support/game_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "data/module_list.h"
 #include "data/partner_file.h"
 #include "support/door_fixture.h"
-#include "support/game_files.h"
 
 namespace keldo {
 namespace {

@@ -97,7 +97,8 @@ TEST_F(PlayerFileTest, AFileThatCannotBeOpenedStopsWithCodeElevenAndItsCode) {
   EXPECT_EQ(screen().Text(),
             "`%\xFE Error: Opening pf file... Please notify Sysop.\n"
             "\n"
-            "`% \xFE" "Error: Opening pf -- Exiting at Errorlevel 11" +
+            "`% \xFE"
+            "Error: Opening pf -- Exiting at Errorlevel 11" +
                 std::string(22, '\n'));
   EXPECT_FALSE(std::filesystem::exists(file("ZELTOR.DAX"))) << "the lock is released";
 }

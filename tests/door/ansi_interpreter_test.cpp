@@ -22,7 +22,9 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) {
 
 // Cases print as their names, so test listings stay readable.
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
+requires requires(const Case& c) {
+  c.name;
+}
 void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }

@@ -30,7 +30,9 @@ TEST_F(DoorInputTest, ChooseKeyUpperCasesAndWaitsForAnAllowedKey) {
 }
 
 TEST_F(DoorInputTest, ReadKeySwallowsCtrlAAndCtrlN) {
-  Caller("\x01\x0e" "a");
+  Caller(
+      "\x01\x0e"
+      "a");
   EXPECT_EQ(ReadKey(door), 'a');
   EXPECT_TRUE(door.KeyFromRemote);
 }
@@ -171,7 +173,8 @@ TEST_F(DoorInputTest, InputLineMasksThePin) {
   testing::ScriptedLink& link = Caller("42\r");
   door.MaskInput = true;
   EXPECT_EQ(InputLine(door, 4), "42");
-  EXPECT_NE(link.sent_.find("\x1b[;44m\x1b[1;33m*\x1b[;44m\x1b[1;33m*\x1b[0;40m"), std::string::npos);
+  EXPECT_NE(link.sent_.find("\x1b[;44m\x1b[1;33m*\x1b[;44m\x1b[1;33m*\x1b[0;40m"),
+            std::string::npos);
   EXPECT_EQ(link.sent_.find('4'), link.sent_.find("44m")) << "the digits themselves never go out";
 }
 
@@ -206,7 +209,9 @@ TEST_F(DoorInputTest, InputWordNavigationKeysAndLimits) {
       {"ab]\r", "ab", false, true, false},
       {"abP", "ab", false, true, false},
       {"a-", "a", false, false, true},
-      {"a\x16" "bc\r", "a", false, false, true},  // 22 sets minus but does not end the input
+      {"a\x16"
+       "bc\r",
+       "a", false, false, true},  // 22 sets minus but does not end the input
       {std::string(25, 'z') + "\r", std::string(20, 'z'), false, false, false},
       {"ab\b\bc\b\r", "", false, false, false},
   };

@@ -42,7 +42,9 @@ TEST_F(ScreenFileTest, TheAtmAndTheFirstPickerBoxAreDrawnOverTheScreen) {
 TEST_F(ScreenFileTest, LinesAreCutAt112CharactersAndTextEndsAtCtrlZ) {
   std::string long_line(150, 'a');
   long_line.replace(100, 50, std::string(50, 'b'));
-  WriteFile(file("ALLEY.Ans"), long_line + "\r\nlast\x1a" "description record\r\nnot shown");
+  WriteFile(file("ALLEY.Ans"), long_line +
+                                   "\r\nlast\x1a"
+                                   "description record\r\nnot shown");
   ShowScreen(door, "ALLEY");
   EXPECT_EQ(Sent(), "\x1b[2J" + long_line.substr(0, 112) + "last\x1b[30m\r\n");
 }

@@ -37,7 +37,10 @@ TEST_F(MessageFileTest, EachWriterAppendsOneWholeMessage) {
       {"tampered", [&] { WriteMessage(visit, 9, "TAMPERED", {"`!stolen `0$500`!!"}, -500); },
        "`!stolen `0$500`!!\r\n-500\r\n", "TAMPERED"},
       {"message without body", [&] { WriteMessage(visit, 9, "MESSAGE", {}, 77); }, "", "MESSAGE"},
-      {"message", [&] { WriteMessage(visit, 9, "MESSAGE", {"hi", "", "there"}, 0); },
+      {"message",
+       [&] {
+         WriteMessage(visit, 9, "MESSAGE", {"hi", "", "there"}, 0);
+       },
        "hi\r\n\r\nthere\r\n", "MESSAGE"},
       {"notice", [&] { WriteNotice(visit, 9, "ACCPART"); }, "", "ACCPART"},
       {"flirt answer", [&] { WriteFlirtAnswer(visit, 9, 7, 1); }, "7\r\n1\r\n", "FLIRT ANSWER"},
@@ -46,7 +49,9 @@ TEST_F(MessageFileTest, EachWriterAppendsOneWholeMessage) {
   std::string expected;
   for (const Case& c : cases) {
     c.write();
-    expected += "\xAE" + c.kind + "\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n" + c.lines + "\xAE" "EOM\xAF\r\n";
+    expected += "\xAE" + c.kind + "\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n" + c.lines +
+                "\xAE"
+                "EOM\xAF\r\n";
     EXPECT_EQ(ReadFile(file("OLM.9")), expected) << c.what;
   }
   EXPECT_FALSE(std::filesystem::exists(file("OLM.X")));
@@ -63,7 +68,8 @@ TEST_F(MessageFileTest, AnExistingFileInAnotherSpellingIsAppendedTo) {
   WriteFile(file("olm.7"), "older\r\n");
   WriteNotice(visit, 7, "REJPART");
   EXPECT_EQ(ReadFile(file("olm.7")),
-            "older\r\n\xAEREJPART\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n\xAE" "EOM\xAF\r\n");
+            "older\r\n\xAEREJPART\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n\xAE"
+            "EOM\xAF\r\n");
   EXPECT_FALSE(std::filesystem::exists(file("OLM.7")));
 }
 

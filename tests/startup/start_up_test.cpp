@@ -13,10 +13,8 @@ using testing::ReadFile;
 using testing::Session;
 using testing::WriteFile;
 
-constexpr const char* kMenu1 =
-    "            [A] ATM                           [T] Take A Payoff";
-constexpr const char* kMenu2 =
-    "            [S] Sabotage A Cop                [P] Pop A Pill";
+constexpr const char* kMenu1 = "            [A] ATM                           [T] Take A Payoff";
+constexpr const char* kMenu2 = "            [S] Sabotage A Cop                [P] Pop A Pill";
 constexpr const char* kMenu3 =
     "            [I] Illegal Gambling              [Q] Quit To Main Street";
 
@@ -70,11 +68,11 @@ TEST_F(StartUpTest, ACallerOnTheLineGetsTheSameScreenAsAnsi) {
   ASSERT_TRUE(s.platform().opened_with.has_value());
   EXPECT_EQ(s.platform().opened_with->com_port, 1);
   const std::string expected_start =
-      "\x1b[44m"              // status background from STATBACK 1 in colour mode
-      "\x1b[0m"               // start-up's black background, on light grey: a reset
-      "\x1b[2J"               // the picture clears the screen
+      "\x1b[44m"  // status background from STATBACK 1 in colour mode
+      "\x1b[0m"   // start-up's black background, on light grey: a reset
+      "\x1b[2J"   // the picture clears the screen
       + std::string(testing::kTestAlley.substr(0, testing::kTestAlley.size() - 2)) +
-      "\x1b[30m\r\n"          // "`*": colour 0 and a new line
+      "\x1b[30m\r\n"  // "`*": colour 0 and a new line
       "\r\n"
       "            \x1b[1;34m[\x1b[36mA\x1b[34m]\x1b[0;36m ATM";
   EXPECT_EQ(s.received().substr(0, expected_start.size()), expected_start);
@@ -211,8 +209,9 @@ TEST_F(StartUpTest, APortThatDoesNotOpenEndsAfterThreeSeconds) {
   WriteFile(s.file("ZR.1"), "FOSSIL\r\n");
   s.platform().link_opens = false;
   EXPECT_EQ(s.Run(Session::NormalParams()), 0);
-  EXPECT_TRUE(ScreenHas("Fossil was not initialized properly! You should change to INTERNAL\n"
-                        "communications routines."));
+  EXPECT_TRUE(
+      ScreenHas("Fossil was not initialized properly! You should change to INTERNAL\n"
+                "communications routines."));
   EXPECT_EQ(s.clock().slept_ms(), 3000);
   EXPECT_EQ(s.platform().opened_with->kind, LinkKind::kFossil);
 }

@@ -22,7 +22,9 @@ void FakeClock::Advance(int ms) {
   if (on_advance) on_advance(now_ms_);
 }
 
-void FakeClock::SleepMs(int ms) { Advance(ms); }
+void FakeClock::SleepMs(int ms) {
+  Advance(ms);
+}
 
 void FakeClock::WaitReadable(std::span<const int> /*fds*/, int timeout_ms) {
   Advance(timeout_ms);

@@ -20,8 +20,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-Session::Session() : platform_(dir_.path()) { platform_.env["KELDO_SEED"] = "12345"; }
+Session::Session() : platform_(dir_.path()) {
+  platform_.env["KELDO_SEED"] = "12345";
+}
 
-int Session::Run(const std::vector<std::string>& params) { return RunModule(params, platform_); }
+int Session::Run(const std::vector<std::string>& params) {
+  return RunModule(params, platform_);
+}
 
 }  // namespace keldo::testing

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "door/text.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
 

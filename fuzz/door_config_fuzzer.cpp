@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_config.h"
-#include "exit/module_end.h"
 #include "support/game_files.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"

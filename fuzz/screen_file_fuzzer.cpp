@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "base/module_end.h"
 #include "door/door.h"
 #include "door/screen_file.h"
-#include "exit/module_end.h"
 #include "support/game_files.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"

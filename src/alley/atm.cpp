@@ -5,16 +5,16 @@
 #include <string>
 
 #include "alley/atm_accounts.h"
+#include "base/saturate.h"
+#include "base/text.h"
 #include "data/player_file.h"
-#include "data/saturate.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
-#include "door/text.h"
+#include "game/visit.h"
 #include "messages/message_file.h"
 #include "messages/news.h"
-#include "startup/visit.h"
 
 namespace keldo {
 namespace {

@@ -4,12 +4,12 @@
 #include <limits>
 #include <optional>
 
-#include "data/file_lock.h"
+#include "base/text.h"
 #include "data/player_file.h"
 #include "data/player_scan.h"
 #include "door/door.h"
-#include "door/text.h"
-#include "startup/visit.h"
+#include "door/file_lock.h"
+#include "game/visit.h"
 
 namespace keldo {
 

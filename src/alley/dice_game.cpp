@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "alley/alley_prompts.h"
-#include "data/saturate.h"
+#include "alley/alley_menu.h"
+#include "base/saturate.h"
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
-#include "door/text.h"
+#include "game/prompts.h"
+#include "game/visit.h"
 #include "messages/news.h"
-#include "startup/alley_menu.h"
-#include "startup/visit.h"
 
 namespace keldo {
 namespace {

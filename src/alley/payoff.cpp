@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "alley/alley_prompts.h"
-#include "data/saturate.h"
+#include "base/saturate.h"
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
-#include "door/text.h"
-#include "startup/visit.h"
+#include "game/prompts.h"
+#include "game/visit.h"
 
 namespace keldo {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "alley/alley_prompts.h"
+#include "base/saturate.h"
+#include "base/text.h"
 #include "data/maintenance.h"
-#include "data/saturate.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
-#include "door/text.h"
-#include "startup/visit.h"
+#include "game/prompts.h"
+#include "game/visit.h"
 
 namespace keldo {
 

@@ -6,7 +6,7 @@
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
-#include "startup/visit.h"
+#include "game/visit.h"
 
 namespace keldo {
 namespace {

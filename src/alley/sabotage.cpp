@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "alley/alley_menu.h"
 #include "alley/player_picker.h"
+#include "base/text.h"
 #include "data/player_file.h"
 #include "data/player_scan.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
-#include "door/text.h"
+#include "game/visit.h"
 #include "messages/message_file.h"
-#include "startup/alley_menu.h"
-#include "startup/visit.h"
 
 namespace keldo {
 namespace {

@@ -175,4 +175,24 @@ std::string_view FlirtText(int n) {
   return Lookup(kFlirtTexts, n);
 }
 
+DeepAlley DeepAlleyFor(int rank) {
+  switch (rank) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 8:
+    case 10:
+      return DeepAlley::kThugs;
+    case 2:
+    case 5:
+    case 7:
+    case 9:
+      return DeepAlley::kOtherModule;
+    default:
+      return DeepAlley::kNobody;
+  }
+}
+
 }  // namespace keldo

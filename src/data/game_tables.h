@@ -29,6 +29,12 @@ std::string_view FlirtMenu(int n);
 std::string_view FlirtName(int n);
 std::string_view FlirtText(int n);
 
+/// What a player of a rank meets deep in the alley ('B'): ranks 0, 1, 3, 4, 6, 8 and 10 fight
+/// the thugs; ranks 2, 5, 7 and 9 are handed to the module "VIDUZ.EXE" when the module list has
+/// it (and find nobody when it does not); any other rank finds nobody.
+enum class DeepAlley { kThugs, kOtherModule, kNobody };
+DeepAlley DeepAlleyFor(int rank);
+
 /// Pocket item numbers with a use in the fight.
 inline constexpr int kTwinkieItem = 0;
 inline constexpr int kTrackShoesItem = 9;

@@ -1,8 +1,8 @@
 #include "data/module_list.h"
 
-#include "data/file_lock.h"
+#include "base/module_end.h"
 #include "door/door.h"
-#include "exit/module_end.h"
+#include "door/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/byte_record.h"
+#include "base/byte_record.h"
 
 namespace keldo {
 

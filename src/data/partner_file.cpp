@@ -1,7 +1,7 @@
 #include "data/partner_file.h"
 
+#include "base/module_end.h"
 #include "door/door.h"
-#include "exit/module_end.h"
 
 namespace keldo {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data/byte_record.h"
-#include "data/file_lock.h"
+#include "base/byte_record.h"
+#include "door/file_lock.h"
 
 namespace keldo {
 

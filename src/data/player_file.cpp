@@ -1,7 +1,7 @@
 #include "data/player_file.h"
 
-#include "data/file_lock.h"
-#include "exit/module_end.h"
+#include "base/module_end.h"
+#include "door/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "data/byte_record.h"
+#include "base/byte_record.h"
 
 namespace keldo {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "data/file_lock.h"
-#include "exit/module_end.h"
+#include "base/module_end.h"
+#include "door/file_lock.h"
 #include "platform/files.h"
 
 namespace keldo {

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "data/player_record.h"
 #include "door/ansi_interpreter.h"
 #include "door/door_config.h"
+#include "door/door_user.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -75,10 +74,9 @@ class Door {
   bool DoorStopInstalled = false;
   bool PortOpen = false;
 
-  /// The current player's record, which the prompts and the status line show.
-  PlayerRecord* Record = nullptr;
-  /// Run by ChooseKey when 'B' is read and allowed: the hand-off to another module.
-  std::function<void()> OnChooseB;
+  /// The game this door runs, for the names and money it shows and the keys chosen; none until
+  /// start-up has read the player's record.
+  DoorUser* User = nullptr;
 
   /// Shows the local screen, then sleeps.
   void Sleep(int ms);

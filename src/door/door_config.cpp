@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/module_end.h"
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "door/text.h"
-#include "exit/module_end.h"
 
 namespace keldo {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
 #include "door/sysop_keys.h"
-#include "door/text.h"
 #include "door/time_check.h"
 
 namespace keldo {
@@ -104,9 +104,8 @@ uint8_t ChooseKey(Door& door, std::string_view allowed) {
     uint8_t key = door.LastKey;
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
     door.LastKey = key;
-    if (door.Record != nullptr) door.Record->Set(player::ChoiceMark, uint8_t{0});
     bool is_allowed = allowed.find(static_cast<char>(key)) != std::string_view::npos;
-    if (key == 'B' && is_allowed && door.OnChooseB) door.OnChooseB();
+    if (door.User != nullptr) door.User->KeyChosen(key, is_allowed);
     if (is_allowed) return key;
   }
 }
@@ -114,7 +113,7 @@ uint8_t ChooseKey(Door& door, std::string_view allowed) {
 void CommandPrompt(Door& door, int type, int flag) {
   door.AnsiLocal = false;
   if (flag == 0) WriteLineRaw(door, "");
-  std::string alias = door.Record != nullptr ? door.Record->Get(player::Alias) : std::string();
+  std::string alias = door.User != nullptr ? door.User->PromptAlias() : std::string();
   const std::string lead = "`5                   `3Your Command `!";
   std::string text;
   switch (type) {
@@ -131,7 +130,7 @@ void CommandPrompt(Door& door, int type, int flag) {
       text = lead + alias + " `7V`9 [`!Q`9]`3 : ";
       break;
     case 6: {
-      int32_t pocket = door.Record != nullptr ? door.Record->Get(player::PocketMoney) : 0;
+      int32_t pocket = door.User != nullptr ? door.User->PromptPocket() : 0;
       text = lead + alias + " `7V`9 [`0$" + NumText(pocket) + "`9]`3 : ";
       break;
     }

@@ -1,8 +1,8 @@
 #include "door/door_start.h"
 
+#include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "exit/module_end.h"
 
 namespace keldo {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "data/file_lock.h"
+#include "base/module_end.h"
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "door/text.h"
-#include "exit/module_end.h"
+#include "door/file_lock.h"
 
 namespace keldo {
 namespace {

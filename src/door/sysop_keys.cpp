@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/module_end.h"
 #include "door/chat.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/status_row.h"
 #include "door/time_check.h"
-#include "exit/module_end.h"
 
 namespace keldo {
 namespace {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "base/module_end.h"
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
 #include "door/status_row.h"
-#include "door/text.h"
-#include "exit/module_end.h"
 
 namespace keldo {
 namespace {
@@ -47,7 +47,7 @@ int IdleMinutes(const Door& door, const TimeOfDay& now) {
 
 void DrawStatusLine(Door& door, StatusRow& row) {
   row.Clear();
-  if (door.Record != nullptr) row.Write(1, door.Record->Get(player::RealName));
+  if (door.User != nullptr) row.Write(1, door.User->StatusName());
   std::string title = door.Title + " - Node " + std::to_string(door.NodeNumber);
   row.Write(40 - static_cast<int>(title.size()) / 2, title);
   door.RedrawStatus = false;

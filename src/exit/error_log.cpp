@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "door/text.h"
 
 namespace keldo {
 namespace {

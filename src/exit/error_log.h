@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "exit/module_end.h"
+#include "base/module_end.h"
 
 namespace keldo {
 

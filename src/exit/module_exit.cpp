@@ -3,7 +3,7 @@
 #include "data/player_file.h"
 #include "door/door.h"
 #include "exit/error_log.h"
-#include "startup/visit.h"
+#include "game/visit.h"
 
 namespace keldo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exit/module_end.h"
+#include "base/module_end.h"
 
 namespace keldo {
 

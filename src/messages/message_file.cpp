@@ -1,10 +1,10 @@
 #include "messages/message_file.h"
 
-#include "data/file_lock.h"
+#include "base/module_end.h"
+#include "base/text.h"
 #include "door/door.h"
-#include "door/text.h"
-#include "exit/module_end.h"
-#include "startup/visit.h"
+#include "door/file_lock.h"
+#include "game/visit.h"
 
 namespace keldo {
 namespace {

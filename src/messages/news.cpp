@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "data/file_lock.h"
+#include "base/module_end.h"
+#include "base/text.h"
 #include "door/door.h"
-#include "door/text.h"
-#include "exit/module_end.h"
+#include "door/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "door/text.h"
-#include "exit/module_end.h"
+#include "base/module_end.h"
+#include "base/text.h"
 
 namespace keldo {
 

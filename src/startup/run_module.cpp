@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_output.h"
 #include "door/door_start.h"
-#include "exit/module_end.h"
 #include "exit/module_exit.h"
+#include "game/visit.h"
 #include "startup/start_up.h"
-#include "startup/visit.h"
 
 namespace keldo {
 namespace {

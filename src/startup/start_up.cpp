@@ -1,6 +1,8 @@
 #include "startup/start_up.h"
 
-#include "data/hand_off.h"
+#include "alley/alley_menu.h"
+#include "base/module_end.h"
+#include "base/text.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/player_file.h"
@@ -8,17 +10,13 @@
 #include "door/door_output.h"
 #include "door/door_start.h"
 #include "door/screen_file.h"
-#include "door/text.h"
-#include "exit/module_end.h"
-#include "startup/alley_menu.h"
+#include "game/visit.h"
 #include "startup/command_line.h"
-#include "startup/visit.h"
 
 namespace keldo {
 namespace {
 
 constexpr std::string_view kOwnExe = "KELDO.EXE";
-constexpr std::string_view kFightModuleExe = "VIDUZ.EXE";
 
 void SeedRandom(Visit& visit) {
   if (auto text = visit.door.platform.GetEnv("KELDO_SEED")) {
@@ -73,14 +71,7 @@ void StartUp(Visit& visit) {
                    visit.Record);
   MeasureAlias(visit);
 
-  door.Record = &visit.Record;
-  door.OnChooseB = [&visit] {
-    for (int entry = 0; entry < ModuleList::kEntries; ++entry) {
-      if (visit.Modules.ExeName(entry) == kFightModuleExe) {
-        HandOffToBlack(visit.door, visit.Record, visit.CurrentPlayer, entry);
-      }
-    }
-  };
+  door.User = &visit;
   door.ForceLocal = visit.Param(3) == "1";
   DoorStart(door, test_mode ? std::string("ZA.0") : "ZR." + visit.Param(1));
 

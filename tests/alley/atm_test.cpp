@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "alley/atm_accounts.h"
-#include "door/text.h"
+#include "base/text.h"
 #include "support/alley_player.h"
 #include "support/alley_session.h"
 #include "support/game_files.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "door/door.h"
-#include "startup/visit.h"
+#include "game/visit.h"
 #include "support/alley_player.h"
 #include "support/alley_session.h"
 #include "support/door_fixture.h"
@@ -190,7 +190,7 @@ TEST(DiceGameTest, ABetOfAHundredOrMoreIsAskedAgainSilently) {
   Visit visit(f.door, {"1", "5", "1", "3", "3", "60", "0"});
   visit.Record = testing::MakePlayer(5, "Bob", 1234);
   testing::ReadyForTheDay(visit.Record);
-  f.door.Record = &visit.Record;
+  f.door.User = &visit;
   f.door.CommandStacking = true;
   f.door.StackedCommands = "150;7;1;0";
   visit.random.Seed(FindSeed([](Random& random) { return WinningRoll(random, 1, 1) == 0; }));

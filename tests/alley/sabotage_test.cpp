@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "alley/player_picker.h"
-#include "door/text.h"
+#include "base/text.h"
 #include "exit/module_exit.h"
 #include "support/alley_player.h"
 #include "support/alley_session.h"

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "data/hand_off.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/partner_file.h"
@@ -96,25 +95,6 @@ TEST_F(GameFilesTest, PartnerTableRoundTrip) {
   EXPECT_EQ(static_cast<uint8_t>(after[3150 + 4 * 74 + 3]), 9);
   EXPECT_EQ(after.substr(0, 42 * 74), bytes.substr(0, 42 * 74));
   EXPECT_EQ(after.substr(3450), "tail");
-}
-
-TEST_F(GameFilesTest, HandOffOnlyForRanksTwoFiveSevenAndNine) {
-  for (int rank = 0; rank <= 11; ++rank) {
-    PlayerRecord record;
-    record.Set(player::Rank, static_cast<uint8_t>(rank));
-    std::filesystem::remove(file("loadblak.12"));
-    bool hands_off = rank == 2 || rank == 5 || rank == 7 || rank == 9;
-    if (hands_off) {
-      WriteFile(file("loadblak.12"), "an old hand-off that is longer\r\n");
-      ModuleEnd end = EndOf([&] { HandOffToBlack(door, record, 12, 4); });
-      EXPECT_EQ(end.code, 0);
-      EXPECT_EQ(ReadFile(file("loadblak.12")), "4\r\n") << rank;
-      EXPECT_FALSE(std::filesystem::exists(file("LOADBLAK.1X")));
-    } else {
-      HandOffToBlack(door, record, 12, 4);
-      EXPECT_FALSE(std::filesystem::exists(file("loadblak.12"))) << rank;
-    }
-  }
 }
 
 }  // namespace

@@ -53,5 +53,13 @@ TEST(GameTablesTest, NumbersOutsideATableHaveNoName) {
   }
 }
 
+TEST(GameTablesTest, WhatEachRankMeetsDeepInTheAlley) {
+  using enum DeepAlley;
+  const DeepAlley meets[] = {kThugs, kThugs,       kOtherModule, kThugs,       kThugs, kOtherModule,
+                             kThugs, kOtherModule, kThugs,       kOtherModule, kThugs, kNobody};
+  for (int rank = 0; rank <= 11; ++rank) EXPECT_EQ(DeepAlleyFor(rank), meets[rank]) << rank;
+  EXPECT_EQ(DeepAlleyFor(255), kNobody);
+}
+
 }  // namespace
 }  // namespace keldo

@@ -8,9 +8,10 @@
 
 #include "door/door_input.h"
 #include "door/door_output.h"
-#include "door/live_door.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"
+#include "support/fake_door_user.h"
+#include "support/live_door.h"
 
 namespace keldo {
 namespace {
@@ -202,9 +203,9 @@ TEST(ChatReturn, TheWaitingPromptWaitsAgainWithTheCursorBack) {
   for (const Case& c : {Case{5, true}, Case{6, false}}) {
     LiveDoor f;
     f.Caller();
-    PlayerRecord record;
-    record.Set(player::Alias, "Ann");
-    f.door.Record = &record;
+    testing::FakeDoorUser user;
+    user.alias = "Ann";
+    f.door.User = &user;
     GotoXY(f.door, 1, 10);
     CommandPrompt(f.door, 2, 2);
     const int column = f.screen().column();

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_start.h"
-#include "exit/module_end.h"
 #include "platform/screen_model.h"
 #include "support/game_files.h"
 #include "support/scripted_platform.h"

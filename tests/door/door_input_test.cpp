@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "support/door_fixture.h"
+#include "support/fake_door_user.h"
 
 namespace keldo {
 namespace {
@@ -20,13 +24,14 @@ class DoorInputTest : public ::testing::Test, public DoorFixture {
 };
 
 TEST_F(DoorInputTest, ChooseKeyUpperCasesAndWaitsForAnAllowedKey) {
-  PlayerRecord record;
-  record.Set(player::ChoiceMark, uint8_t{7});
-  door.Record = &record;
+  testing::FakeDoorUser user;
+  door.User = &user;
   Caller("x\ry");
   EXPECT_EQ(ChooseKey(door, "YN"), 'Y');
   EXPECT_EQ(door.LastKey, 'Y');
-  EXPECT_EQ(record.Get(player::ChoiceMark), 0);
+  // The game hears of every key read, upper-cased, and whether the prompt takes it.
+  const std::vector<std::pair<uint8_t, bool>> chosen = {{'X', false}, {13, false}, {'Y', true}};
+  EXPECT_EQ(user.chosen, chosen);
 }
 
 TEST_F(DoorInputTest, ReadKeySwallowsCtrlAAndCtrlN) {
@@ -76,14 +81,14 @@ TEST_F(DoorInputTest, ReadInputCharShowsUnprintableCodesAsDots) {
   EXPECT_EQ(got, std::string("..\x08\x09.\x0d\x16\x19...~ "));
 }
 
-TEST_F(DoorInputTest, ChooseKeyRunsTheHandOffForBOnlyWhenBIsAllowed) {
-  int hand_offs = 0;
-  door.OnChooseB = [&] { ++hand_offs; };
+TEST_F(DoorInputTest, ChooseKeyTellsTheGameWhetherBIsAllowed) {
+  testing::FakeDoorUser user;
+  door.User = &user;
   Caller("bQBq");
   EXPECT_EQ(ChooseKey(door, "Q"), 'Q');
-  EXPECT_EQ(hand_offs, 0);
   EXPECT_EQ(ChooseKey(door, "BQ"), 'B');
-  EXPECT_EQ(hand_offs, 1);
+  const std::vector<std::pair<uint8_t, bool>> chosen = {{'B', false}, {'Q', true}, {'B', true}};
+  EXPECT_EQ(user.chosen, chosen);
 }
 
 TEST_F(DoorInputTest, ChooseKeyStoresTheMinuteItStartsWaiting) {
@@ -94,10 +99,10 @@ TEST_F(DoorInputTest, ChooseKeyStoresTheMinuteItStartsWaiting) {
 }
 
 TEST_F(DoorInputTest, CommandPromptTypes) {
-  PlayerRecord record;
-  record.Set(player::Alias, "`#Ann");
-  record.Set(player::PocketMoney, int32_t{1234567});
-  door.Record = &record;
+  testing::FakeDoorUser user;
+  user.alias = "`#Ann";
+  user.pocket = 1234567;
+  door.User = &user;
   const std::string lead = std::string(19, ' ') + "Your Command Ann";
   const std::pair<int, std::string> cases[] = {
       {2, lead + " : "},
@@ -110,7 +115,7 @@ TEST_F(DoorInputTest, CommandPromptTypes) {
   };
   for (const auto& [type, text] : cases) {
     DoorFixture f;
-    f.door.Record = &record;
+    f.door.User = &user;
     f.door.AnsiLocal = true;
     CommandPrompt(f.door, type, 2);
     EXPECT_FALSE(f.door.AnsiLocal);
@@ -123,9 +128,9 @@ TEST_F(DoorInputTest, CommandPromptTypes) {
 }
 
 TEST_F(DoorInputTest, CommandPromptFlags) {
-  PlayerRecord record;
-  record.Set(player::Alias, "Ann");
-  door.Record = &record;
+  testing::FakeDoorUser user;
+  user.alias = "Ann";
+  door.User = &user;
   Caller("k");
   CommandPrompt(door, 2, 0);
   EXPECT_EQ(screen().row(), 2) << "flag 0 ends an empty line first";

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_input.h"
-#include "exit/module_end.h"
 #include "platform/screen_model.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"

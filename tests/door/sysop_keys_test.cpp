@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "door/door_input.h"
-#include "door/live_door.h"
 #include "door/time_check.h"
+#include "support/fake_door_user.h"
 #include "support/game_files.h"
+#include "support/live_door.h"
 #include "support/session.h"
 
 namespace keldo {
@@ -71,9 +72,9 @@ TEST(SysopKeysContext, FunctionKeysWorkOnlyBetweenContexts5And19) {
 }
 
 TEST_F(SysopKeysTest, F1TogglesTheHelpLineOnTheLocalScreenOnly) {
-  PlayerRecord record;
-  record.Set(player::RealName, "Harry Smith");
-  door.Record = &record;
+  testing::FakeDoorUser user;
+  user.name = "Harry Smith";
+  door.User = &user;
   testing::SteadyLink& link = Caller();
   door.HotKeyContext = 6;
   F(1).SysopTypes("a").F(1).SysopTypes("b");

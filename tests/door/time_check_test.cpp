@@ -7,8 +7,9 @@
 
 #include "door/door_input.h"
 #include "door/door_output.h"
-#include "door/live_door.h"
+#include "support/fake_door_user.h"
 #include "support/game_files.h"
+#include "support/live_door.h"
 #include "support/session.h"
 
 namespace keldo {
@@ -19,9 +20,9 @@ using testing::LiveDoor;
 class TimeCheckTest : public ::testing::Test, public LiveDoor {};
 
 TEST_F(TimeCheckTest, TheStatusLineIsDrawnOnTheLocalRow25Only) {
-  PlayerRecord record;
-  record.Set(player::RealName, "Harry Smith");
-  door.Record = &record;
+  testing::FakeDoorUser user;
+  user.name = "Harry Smith";
+  door.User = &user;
   testing::SteadyLink& link = Caller();
   SetColors(door, 3, 0);
   GotoXY(door, 10, 5);
@@ -51,9 +52,9 @@ TEST_F(TimeCheckTest, TheStatusLineIsDrawnOnTheLocalRow25Only) {
 }
 
 TEST_F(TimeCheckTest, ANameWithControlCodesCannotScrollTheScreen) {
-  PlayerRecord record;
-  record.Set(player::RealName, std::string("Ann\r\n\n\bBee"));
-  door.Record = &record;
+  testing::FakeDoorUser user;
+  user.name = std::string("Ann\r\n\n\bBee");
+  door.User = &user;
   WriteLineRaw(door, "first row");
   TimeCheck(door);
   EXPECT_EQ(Row(1), "first row");

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/visit.h"
 #include "messages/news.h"
-#include "startup/visit.h"
 #include "support/door_fixture.h"
 #include "support/game_files.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exit/module_end.h"
+#include "base/module_end.h"
 #include "platform/random.h"
 
 namespace keldo {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "base/module_end.h"
 #include "door/door.h"
-#include "exit/module_end.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/text.h"
 #include "data/player_file.h"
-#include "door/text.h"
 #include "support/game_files.h"
 
 namespace keldo::testing {
@@ -11,7 +11,7 @@ namespace keldo::testing {
 VisitFixture::VisitFixture() : visit(door, {"1", "0", "0", "3", "3", "60", "0"}) {
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.DateText = "3/7/26";
-  door.Record = &visit.Record;
+  door.User = &visit;
 }
 
 void VisitFixture::UsePlayers(const std::vector<PlayerRecord>& players, int current) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/player_record.h"
-#include "startup/visit.h"
+#include "game/visit.h"
 #include "support/door_fixture.h"
 
 namespace keldo::testing {

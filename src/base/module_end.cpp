@@ -1,4 +1,4 @@
-#include "exit/module_end.h"
+#include "base/module_end.h"
 
 #include <string_view>
 

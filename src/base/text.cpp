@@ -1,4 +1,4 @@
-#include "door/text.h"
+#include "base/text.h"
 
 #include "platform/files.h"
 

@@ -8,6 +8,7 @@
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/player_record.h"
+#include "door/door_user.h"
 #include "platform/random.h"
 
 namespace keldo {
@@ -15,10 +16,17 @@ namespace keldo {
 class Door;
 
 /// The game's state for one visit to the alley: the command line, the values start-up derives
-/// from it, the player's record and the game files held in memory.
-class Visit {
+/// from it, the player's record and the game files held in memory.  It is the door's user: the
+/// status line and the prompts show the player's record, and every key ChooseKey reads clears
+/// the record's ChoiceMark (an allowed 'B' runs the hand-off).
+class Visit : public DoorUser {
  public:
   Visit(Door& door, std::vector<std::string> params);
+
+  std::string StatusName() const override;
+  std::string PromptAlias() const override;
+  int32_t PromptPocket() const override;
+  void KeyChosen(uint8_t key, bool allowed) override;
 
   /// Command-line parameter 1..7; empty when not given.
   const std::string& Param(int n) const;

@@ -1,4 +1,4 @@
-#include "data/saturate.h"
+#include "base/saturate.h"
 
 #include <gtest/gtest.h>
 

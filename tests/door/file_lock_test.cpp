@@ -1,4 +1,4 @@
-#include "data/file_lock.h"
+#include "door/file_lock.h"
 
 #include <gtest/gtest.h>
 

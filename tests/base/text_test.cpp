@@ -1,5 +1,5 @@
 // Number and text forms shown to the caller, and the rule for typed whole numbers.
-#include "door/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

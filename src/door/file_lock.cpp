@@ -1,9 +1,9 @@
-#include "data/file_lock.h"
+#include "door/file_lock.h"
 
+#include "base/module_end.h"
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "door/text.h"
-#include "exit/module_end.h"
 
 namespace keldo {
 namespace {

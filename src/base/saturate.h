@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "data/byte_record.h"
+#include "base/byte_record.h"
 
 namespace keldo {
 

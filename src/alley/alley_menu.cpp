@@ -1,4 +1,4 @@
-#include "startup/alley_menu.h"
+#include "alley/alley_menu.h"
 
 #include <string>
 
@@ -8,13 +8,14 @@
 #include "alley/payoff.h"
 #include "alley/pill.h"
 #include "alley/sabotage.h"
+#include "base/text.h"
+#include "data/game_tables.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
-#include "door/text.h"
 #include "fight/fight.h"
-#include "startup/visit.h"
+#include "game/visit.h"
 #include "status/status_screen.h"
 
 namespace keldo {
@@ -32,22 +33,6 @@ constexpr int kPromptRow = 15;
 
 void CheckInbox(Visit& /*visit*/) {
   // Seam: messages waiting for the player are delivered here between two menu keys.
-}
-
-// The ranks that meet the thugs; the others are handed to another module or find nobody.
-bool RankFights(uint8_t rank) {
-  switch (rank) {
-    case 0:
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 8:
-    case 10:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // `key`, or kNoCommand when the player has used up what it stands for today.
@@ -102,7 +87,7 @@ void RunCommand(Visit& visit, uint8_t key) {
       CommandPrompt(door, 6, 0);
       break;
     case 'B':
-      if (RankFights(visit.Record.Get(player::Rank))) {
+      if (DeepAlleyFor(visit.Record.Get(player::Rank)) == DeepAlley::kThugs) {
         visit.Record.Set(player::FoughtToday, uint8_t{1});
         Fight(visit);
       }

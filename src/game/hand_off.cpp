@@ -1,0 +1,32 @@
+#include "game/hand_off.h"
+
+#include <string>
+
+#include "base/module_end.h"
+#include "base/text.h"
+#include "data/game_tables.h"
+#include "door/door.h"
+#include "door/file_lock.h"
+#include "game/visit.h"
+
+namespace keldo {
+
+void HandOffToBlack(Visit& visit, int entry) {
+  if (DeepAlleyFor(visit.Record.Get(player::Rank)) != DeepAlley::kOtherModule) return;
+  Door& door = visit.door;
+  std::string name = "loadblak." + NumTextPlain(visit.CurrentPlayer);
+  // A hand-off file left from before is simply replaced, so its absence is no error.
+  FileLock lock = LockFile(door, name, false);
+  File file = OpenChecked(door, lock, name, OpenMode::kCreate, "data");
+  if (!file.Write(NumTextPlain(entry) + "\r\n") || !file.Close()) RunTimeError(101);
+  lock.Unlock();
+  EndModule(0);
+}
+
+void HandOffOnB(Visit& visit) {
+  for (int entry = 0; entry < ModuleList::kEntries; ++entry) {
+    if (visit.Modules.ExeName(entry) == kFightModuleExe) HandOffToBlack(visit, entry);
+  }
+}
+
+}  // namespace keldo

@@ -84,7 +84,7 @@ void RunCommand(Visit& visit, uint8_t key) {
     case 'A':
       Atm(visit);
       GotoXY(door, 1, 14);
-      CommandPrompt(door, 6, 0);
+      CommandPrompt(door, PromptType::kPocket, PromptFlag::kNewLine);
       break;
     case 'B':
       if (DeepAlleyFor(visit.Record.Get(player::Rank)) == DeepAlley::kThugs) {
@@ -104,7 +104,7 @@ void RunCommand(Visit& visit, uint8_t key) {
 
 }  // namespace
 
-void AlleyMenu(Visit& visit, int prompt_type, int prompt_flag) {
+void AlleyMenu(Visit& visit, PromptType prompt_type, PromptFlag prompt_flag) {
   Door& door = visit.door;
   WriteLineRaw(door, "");
   PrintLine(door,
@@ -117,14 +117,14 @@ void AlleyMenu(Visit& visit, int prompt_type, int prompt_flag) {
 
 void RedrawAlley(Visit& visit) {
   ShowScreen(visit.door, "ALLEY");
-  AlleyMenu(visit, 2, 0);
+  AlleyMenu(visit, PromptType::kAlias, PromptFlag::kNewLine);
 }
 
 void CommandLoop(Visit& visit) {
   Door& door = visit.door;
   for (;;) {
     if (!visit.TestMode()) CheckInbox(visit);
-    door.HotKeyContext = 6;
+    door.HotKeyContext = KeyContext::kAlleyMenu;
     if (visit.LeaveAlley) return;
     uint8_t key = Allowed(visit.Record, ChooseKey(door, kMenuKeys));
     // A refused key does nothing at all: no message, no redraw.
@@ -132,7 +132,7 @@ void CommandLoop(Visit& visit) {
     RunCommand(visit, key);
     if (key == 'Q' || visit.LeaveAlley) return;
     GotoXY(door, 1, kPromptRow);
-    CommandPrompt(door, 6, 2);
+    CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
   }
 }
 

@@ -35,7 +35,7 @@ void ShowRules(Door& door) {
 void BackToAlley(Visit& visit) {
   ClearScreen(visit.door);
   ShowScreen(visit.door, "Alley");
-  AlleyMenu(visit, 2, 0);
+  AlleyMenu(visit, PromptType::kAlias, PromptFlag::kNewLine);
 }
 
 // The dice as they lie; five equal dice win `multiplier` times the bet.
@@ -163,7 +163,7 @@ void DiceGame(Visit& visit) {
   // would ever be accepted.
   if (record.Get(player::PocketMoney) <= 0) {
     PrintLine(door, "  `3You should have some money in your pockets to play!  Go and get some!");
-    Pause(door, "", 1);
+    Pause(door, "", PauseMode::kLinesAround);
     BackToAlley(visit);
     return;
   }
@@ -171,7 +171,7 @@ void DiceGame(Visit& visit) {
   do {
     played = PlayOneGame(visit);
   } while (played && record.Get(player::DiceGames) < kGamesPerDay);
-  if (visit.Bet != 0) Pause(door, "", 1);
+  if (visit.Bet != 0) Pause(door, "", PauseMode::kLinesAround);
   BackToAlley(visit);
 }
 

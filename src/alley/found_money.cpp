@@ -37,7 +37,7 @@ void FindMoney(Visit& visit) {
     AddTo(record, player::BonusHours, 1);
   }
   record.Set(player::MoneyFound, uint8_t{1});
-  Pause(door, kPauseIndent, 2);
+  Pause(door, kPauseIndent, PauseMode::kLineBefore);
   ClearLines(door, 11, 17, 23);
 }
 

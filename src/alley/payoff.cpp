@@ -28,7 +28,7 @@ void LetHimGo(Visit& visit, int32_t offer) {
   } else {
     PrintLine(door, "`3 but lose `!" + NumText(loss) + "`3 esteem!");
   }
-  Pause(door, kPauseIndent, 2);
+  Pause(door, kPauseIndent, PauseMode::kLineBefore);
   if (esteem > 0) AddTo(record, player::Esteem, -loss);
   AddTo(record, player::PocketMoney, offer);
   ClearLines(door, 11, 17, 24);
@@ -43,7 +43,7 @@ void HoldHim(Visit& visit, int32_t offer) {
   } else {
     PrintLine(door, "          `3The guy is just too slippery and gets away!");
   }
-  Pause(door, kPauseIndent, 2);
+  Pause(door, kPauseIndent, PauseMode::kLineBefore);
   ClearLines(door, 11, 16, 24);
 }
 

@@ -20,7 +20,7 @@ void PopPill(Visit& visit) {
   int32_t price = record.Get(player::Rank) * 10;
   if (price > record.Get(player::PocketMoney)) {
     PrintLine(door, "`3You find a drug pusher but realize you don't have enough money!");
-    Pause(door, kPauseIndent, 1);
+    Pause(door, kPauseIndent, PauseMode::kLinesAround);
     ClearLines(door, 11, 17, 19);
     return;
   }
@@ -45,7 +45,7 @@ void PopPill(Visit& visit) {
   } else {
     PrintLine(door, "          `3You take the pill and see lots of `@P`!R`9E`0T`#T`$Y `3colors!");
   }
-  Pause(door, kPauseIndent, 1);
+  Pause(door, kPauseIndent, PauseMode::kLinesAround);
   AddTo(record, player::PocketMoney, -price);
   record.Set(player::PillTaken, uint8_t{1});
   ClearLines(door, 11, 17, 23);

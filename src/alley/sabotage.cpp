@@ -59,7 +59,7 @@ void SabotageVisit::Run() {
   } while (!Found && !TypedName.empty());
   ClearScreen(door_);
   ShowScreen(door_, "Alley");
-  AlleyMenu(visit_, 2, 0);
+  AlleyMenu(visit_, PromptType::kAlias, PromptFlag::kNewLine);
 }
 
 // Continues the search after SearchCursor: the next record whose alias, without its colour
@@ -143,7 +143,7 @@ void SabotageVisit::SellSabotage() {
     if (cost > record().Get(player::PocketMoney)) {
       TwoBlankLines(door_);
       PrintLine(door_, "  `3You don't have enough money!");
-      Pause(door_, "", 1);
+      Pause(door_, "", PauseMode::kLinesAround);
       ClearLines(door_, 1, 13, 15);
     }
   } while (cost > record().Get(player::PocketMoney));
@@ -160,7 +160,7 @@ void SabotageVisit::SellSabotage() {
     PrintLine(door_, " but you lose `!" + NumText(loss) + "`3 esteem!");
     record().Set(player::Esteem, static_cast<int16_t>(esteem - loss));
   }
-  Pause(door_, "", 1);
+  Pause(door_, "", PauseMode::kLinesAround);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "door/ansi_interpreter.h"
 #include "door/door_config.h"
 #include "door/door_user.h"
+#include "door/key_context.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -42,7 +43,7 @@ class Door {
   // Input.
   uint8_t LastKey = 0;
   bool KeyFromRemote = false;
-  uint8_t HotKeyContext = 0;
+  KeyContext HotKeyContext = KeyContext::kNone;
   std::string StackedCommands;
   std::string InputResult;
   bool MaskInput = false;

@@ -14,16 +14,15 @@ namespace {
 // What a local key delivers: a character as itself; an extended key by the hot-key context.
 uint8_t LocalKeyResult(Door& door, const LocalKey& key) {
   if (key.ch != 0) return key.ch;
-  if (key.scan == kScanUp && door.HotKeyContext < 10) {
+  if (key.scan == kScanUp && ArrowKeysAllowed(door.HotKeyContext)) {
     door.NavigationFlags.up = true;
     return 'H';
   }
-  if (key.scan == kScanDown && door.HotKeyContext < 10) {
+  if (key.scan == kScanDown && ArrowKeysAllowed(door.HotKeyContext)) {
     door.NavigationFlags.down = true;
     return 'P';
   }
-  if (key.scan >= kScanF1 && key.scan <= kScanF10 && door.HotKeyContext > 4 &&
-      door.HotKeyContext < 20) {
+  if (key.scan >= kScanF1 && key.scan <= kScanF10 && SysopKeysAllowed(door.HotKeyContext)) {
     return SysopKey(door, key.scan - kScanF1 + 1);
   }
   return 0;
@@ -96,10 +95,12 @@ uint8_t ChooseKey(Door& door, std::string_view allowed) {
     door.LastActivity = now.hour * 60 + now.minute;
     door.LastKey = ReadKey(door);
     if (door.LastKey == kChatReturnKey) {
-      if (door.HotKeyContext == 5) CommandPrompt(door, 2, 0);
+      if (door.HotKeyContext == KeyContext::kStatusScreen) {
+        CommandPrompt(door, PromptType::kAlias, PromptFlag::kNewLine);
+      }
       GotoXY(door, column, row);
     } else {
-      door.HotKeyContext = 0;
+      door.HotKeyContext = KeyContext::kNone;
     }
     uint8_t key = door.LastKey;
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
@@ -110,26 +111,26 @@ uint8_t ChooseKey(Door& door, std::string_view allowed) {
   }
 }
 
-void CommandPrompt(Door& door, int type, int flag) {
+void CommandPrompt(Door& door, PromptType type, PromptFlag flag) {
   door.AnsiLocal = false;
-  if (flag == 0) WriteLineRaw(door, "");
+  if (flag == PromptFlag::kNewLine) WriteLineRaw(door, "");
   std::string alias = door.User != nullptr ? door.User->PromptAlias() : std::string();
   const std::string lead = "`5                   `3Your Command `!";
   std::string text;
   switch (type) {
-    case 2:
+    case PromptType::kAlias:
       text = lead + alias + "`3 : ";
       break;
-    case 3:
+    case PromptType::kAliasQuit:
       text = lead + alias + "`9 [`!Q`9]`3 : ";
       break;
-    case 4:
+    case PromptType::kShortQuit:
       text = "`5  `3Your Command `!" + alias + "`9 [`!Q`9]`3 : ";
       break;
-    case 5:
+    case PromptType::kStatusQuit:
       text = lead + alias + " `7V`9 [`!Q`9]`3 : ";
       break;
-    case 6: {
+    case PromptType::kPocket: {
       int32_t pocket = door.User != nullptr ? door.User->PromptPocket() : 0;
       text = lead + alias + " `7V`9 [`0$" + NumText(pocket) + "`9]`3 : ";
       break;
@@ -138,7 +139,7 @@ void CommandPrompt(Door& door, int type, int flag) {
       break;
   }
   if (!text.empty()) Print(door, text);
-  if (flag == 1) door.LastKey = ReadKey(door);
+  if (flag == PromptFlag::kReadKey) door.LastKey = ReadKey(door);
 }
 
 std::string TakeStackedCommand(Door& door) {

@@ -27,9 +27,25 @@ uint8_t ReadInputChar(Door& door);
 /// Waits for a key in `allowed` (upper-cased first) and returns it, also in LastKey.
 uint8_t ChooseKey(Door& door, std::string_view allowed);
 
-/// Prints command prompt `type` (2..6); flag 0 ends an empty line first, flag 1 also reads a key
-/// into LastKey.
-void CommandPrompt(Door& door, int type, int flag);
+/// The command prompts: "Your Command" and the player's alias, then what the prompt offers.  The
+/// numbers are the prompt types of the game's other modules; any other number prints nothing.
+enum class PromptType : uint8_t {
+  kAlias = 2,       // nineteen blanks in, the alias and " : "
+  kAliasQuit = 3,   // the same with "[Q]"
+  kShortQuit = 4,   // two blanks in, with "[Q]"
+  kStatusQuit = 5,  // with "V [Q]" (the status screen)
+  kPocket = 6,      // with "V [$pocket]" (the alley menu)
+};
+
+/// What CommandPrompt does besides the prompt.
+enum class PromptFlag : uint8_t {
+  kNewLine = 0,  // ends an empty line first
+  kReadKey = 1,  // reads a key into LastKey afterwards, as it is
+  kInPlace = 2,  // neither: the prompt where the cursor stands
+};
+
+/// Prints a command prompt; AnsiLocal is cleared first.
+void CommandPrompt(Door& door, PromptType type, PromptFlag flag);
 
 /// The next answer stacked by a line typed with ";" between answers, or "" when none is left.
 std::string TakeStackedCommand(Door& door);

@@ -228,8 +228,10 @@ void TwoBlankLines(Door& door) {
   WriteLineRaw(door, "");
 }
 
-void Pause(Door& door, std::string_view text, int mode) {
-  if (mode >= 1) WriteLineRaw(door, "");
+void Pause(Door& door, std::string_view text, PauseMode mode) {
+  // Modes above kLineBefore, which other modules pass, act like it.
+  auto n = static_cast<uint8_t>(mode);
+  if (n >= static_cast<uint8_t>(PauseMode::kLinesAround)) WriteLineRaw(door, "");
   std::string prompt = "  ";
   prompt += text;
   prompt += "`9<`!10-4`9>";
@@ -237,8 +239,8 @@ void Pause(Door& door, std::string_view text, int mode) {
   do {
     door.LastKey = ReadKey(door);
   } while (door.LastKey == kChatReturnKey);
-  door.HotKeyContext = 0;
-  if (mode <= 1) WriteLineRaw(door, "");
+  door.HotKeyContext = KeyContext::kNone;
+  if (n <= static_cast<uint8_t>(PauseMode::kLinesAround)) WriteLineRaw(door, "");
 }
 
 void WriteLocalLine(Door& door, std::string_view text) {

@@ -34,9 +34,15 @@ void ClearEol(Door& door);
 void ClearLines(Door& door, int column, int from_row, int to_row);
 void TwoBlankLines(Door& door);
 
-/// The 10-4 prompt: mode 0 no blank line before and one after, 1 one before and after, 2 or
-/// more one before and none after.
-void Pause(Door& door, std::string_view text, int mode);
+/// Where the 10-4 prompt of Pause puts blank lines.
+enum class PauseMode : uint8_t {
+  kLineAfter = 0,    // none before, one after
+  kLinesAround = 1,  // one before and one after
+  kLineBefore = 2,   // one before, none after
+};
+
+/// The 10-4 prompt after `text`, then one key (a chat's return code is not taken as one).
+void Pause(Door& door, std::string_view text, PauseMode mode);
 
 /// A line for the sysop only, on the local screen, written as it is (backticks included).
 void WriteLocalLine(Door& door, std::string_view text);

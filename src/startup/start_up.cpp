@@ -89,7 +89,7 @@ void StartUp(Visit& visit) {
 
   SetBackground(door, 0);
   ShowScreen(door, "ALLEY");
-  AlleyMenu(visit, 6, 0);
+  AlleyMenu(visit, PromptType::kPocket, PromptFlag::kNewLine);
   CommandLoop(visit);
 }
 

@@ -26,7 +26,7 @@ class ChatTest : public ::testing::Test, public LiveDoor {
  protected:
   ChatTest() {
     Caller();
-    door.HotKeyContext = 6;
+    door.HotKeyContext = KeyContext::kAlleyMenu;
   }
 
   // Rows 20..24 of a screen, trailing blanks removed.
@@ -87,7 +87,7 @@ TEST(ChatScrolling, RowsTwentyToTwentyFourAreUsedInTwoHalves) {
   for (const Case& c : cases) {
     LiveDoor f;
     f.Caller();
-    f.door.HotKeyContext = 6;
+    f.door.HotKeyContext = KeyContext::kAlleyMenu;
     f.F(2);
     for (int i = 1; i <= c.lines; ++i) f.SysopTypes("L" + std::to_string(i) + "\r");
     bool looked = false;
@@ -132,7 +132,7 @@ TEST(ChatWrap, AWordThatPassesColumn75MovesToTheNextRow) {
   for (const Case& c : cases) {
     LiveDoor f;
     f.Caller();
-    f.door.HotKeyContext = 6;
+    f.door.HotKeyContext = KeyContext::kAlleyMenu;
     f.F(2).SysopTypes(c.typed);
     f.Then([&] {
       ScreenModel theirs = f.CallerScreen();
@@ -207,10 +207,10 @@ TEST(ChatReturn, TheWaitingPromptWaitsAgainWithTheCursorBack) {
     user.alias = "Ann";
     f.door.User = &user;
     GotoXY(f.door, 1, 10);
-    CommandPrompt(f.door, 2, 2);
+    CommandPrompt(f.door, PromptType::kAlias, PromptFlag::kInPlace);
     const int column = f.screen().column();
     const int row = f.screen().row();
-    f.door.HotKeyContext = static_cast<uint8_t>(c.context);
+    f.door.HotKeyContext = static_cast<KeyContext>(c.context);
     f.F(2).SysopTypes(
         "\x1b"
         "q");
@@ -224,7 +224,7 @@ TEST(ChatReturn, TheWaitingPromptWaitsAgainWithTheCursorBack) {
     // The chat ends with the cursor on row 24, where the status screen's prompt comes again.
     EXPECT_EQ(f.Row(24), c.prompt_again ? std::string(19, ' ') + "Your Command Ann :" : "")
         << c.context;
-    EXPECT_EQ(f.door.HotKeyContext, 0) << "the choice ends the context";
+    EXPECT_EQ(f.door.HotKeyContext, KeyContext::kNone) << "the choice ends the context";
   }
 }
 
@@ -232,7 +232,7 @@ TEST_F(ChatTest, PauseWaitsAgainAfterAChat) {
   F(2).SysopTypes(
       "\x1b"
       "x");
-  Pause(door, "Hello", 0);
+  Pause(door, "Hello", PauseMode::kLineAfter);
   EXPECT_EQ(door.LastKey, 'x');
 }
 

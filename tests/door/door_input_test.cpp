@@ -50,7 +50,7 @@ TEST_F(DoorInputTest, TheLocalKeyWinsAPassAndAnExtendedKeyNotAllowedGivesNothing
   EXPECT_EQ(ReadKey(door), 'L');
   EXPECT_FALSE(door.KeyFromRemote);
   // F5 outside a hot-key context is no key, and it takes the caller's key of that pass with it.
-  door.HotKeyContext = 0;
+  door.HotKeyContext = KeyContext::kNone;
   Keyboard().Press(LocalKey{0, kScanF1 + 4});
   EXPECT_EQ(ReadKey(door), '2');
 }
@@ -64,7 +64,7 @@ TEST_F(DoorInputTest, LocalArrowsAreNavigationKeysBelowContextTen) {
   const Case cases[] = {{kScanUp, 0, 'H'}, {kScanDown, 6, 'P'}, {kScanUp, 10, 0}, {75, 0, 0}};
   for (const Case& c : cases) {
     DoorFixture f;
-    f.door.HotKeyContext = static_cast<uint8_t>(c.context);
+    f.door.HotKeyContext = static_cast<KeyContext>(c.context);
     f.platform.scripted_console().Press(LocalKey{0, c.scan});
     f.platform.scripted_console().Press(LocalKey{'z', 0});
     EXPECT_EQ(ReadKey(f.door), c.delivered ? c.delivered : 'z') << int(c.scan) << " " << c.context;
@@ -117,7 +117,7 @@ TEST_F(DoorInputTest, CommandPromptTypes) {
     DoorFixture f;
     f.door.User = &user;
     f.door.AnsiLocal = true;
-    CommandPrompt(f.door, type, 2);
+    CommandPrompt(f.door, static_cast<PromptType>(type), PromptFlag::kInPlace);
     EXPECT_FALSE(f.door.AnsiLocal);
     std::string row = f.screen().RowText(1);
     row.erase(row.find_last_not_of(' ') + 1);
@@ -132,10 +132,10 @@ TEST_F(DoorInputTest, CommandPromptFlags) {
   user.alias = "Ann";
   door.User = &user;
   Caller("k");
-  CommandPrompt(door, 2, 0);
+  CommandPrompt(door, PromptType::kAlias, PromptFlag::kNewLine);
   EXPECT_EQ(screen().row(), 2) << "flag 0 ends an empty line first";
   EXPECT_EQ(door.LastKey, 0);
-  CommandPrompt(door, 2, 1);
+  CommandPrompt(door, PromptType::kAlias, PromptFlag::kReadKey);
   EXPECT_EQ(door.LastKey, 'k') << "flag 1 reads a key as it is";
 }
 

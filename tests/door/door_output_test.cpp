@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(DoorOutput, CarrierTest,
 
 struct PauseCase {
   std::string name;
-  int mode;
+  PauseMode mode;
   bool line_before;
   bool line_after;
 };
@@ -509,10 +509,10 @@ TEST_P(PauseTest, TheSysopSeesThePromptAndAnswersIt) {
 
 INSTANTIATE_TEST_SUITE_P(DoorOutput, PauseTest,
                          ::testing::ValuesIn(std::vector<PauseCase>{
-                             {"Mode0", 0, false, true},
-                             {"Mode1", 1, true, true},
-                             {"Mode2", 2, true, false},
-                             {"Mode3", 3, true, false},
+                             {"LineAfter", PauseMode::kLineAfter, false, true},
+                             {"LinesAround", PauseMode::kLinesAround, true, true},
+                             {"LineBefore", PauseMode::kLineBefore, true, false},
+                             {"Mode3", static_cast<PauseMode>(3), true, false},
                          }),
                          CaseName<PauseCase>);
 

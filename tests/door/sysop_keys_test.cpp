@@ -43,7 +43,7 @@ TEST(SysopKeysAdjust, F7AndF8MoveTheTimeByFiveMinutesWithin16Bits) {
   };
   for (const Case& c : cases) {
     LiveDoor f;
-    f.door.HotKeyContext = 6;
+    f.door.HotKeyContext = KeyContext::kAlleyMenu;
     f.door.TimeAllowed = c.allowed;
     f.door.TimeAdjust = c.adjust_before;
     for (int key : c.keys) f.F(key);
@@ -63,7 +63,7 @@ TEST(SysopKeysAdjust, F7AndF8MoveTheTimeByFiveMinutesWithin16Bits) {
 TEST(SysopKeysContext, FunctionKeysWorkOnlyBetweenContexts5And19) {
   for (int context : {0, 4, 5, 6, 10, 19, 20}) {
     LiveDoor f;
-    f.door.HotKeyContext = static_cast<uint8_t>(context);
+    f.door.HotKeyContext = static_cast<KeyContext>(context);
     f.F(7).SysopTypes("z");
     EXPECT_EQ(ReadKey(f.door), 'z') << context << ": a function key delivers nothing";
     bool allowed = context > 4 && context < 20;
@@ -76,7 +76,7 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLineOnTheLocalScreenOnly) {
   user.name = "Harry Smith";
   door.User = &user;
   testing::SteadyLink& link = Caller();
-  door.HotKeyContext = 6;
+  door.HotKeyContext = KeyContext::kAlleyMenu;
   F(1).SysopTypes("a").F(1).SysopTypes("b");
 
   EXPECT_EQ(ReadKey(door), 'a');
@@ -97,7 +97,7 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLineOnTheLocalScreenOnly) {
 
 TEST_F(SysopKeysTest, WithStatusOffTheSecondF1ClearsTheHelpLine) {
   door.config.StatusOn = false;
-  door.HotKeyContext = 6;
+  door.HotKeyContext = KeyContext::kAlleyMenu;
   F(1).SysopTypes("a").F(1).SysopTypes("b");
   EXPECT_EQ(ReadKey(door), 'a');
   EXPECT_EQ(screen().RowText(25).substr(0, 61), kHelpLine);
@@ -108,7 +108,7 @@ TEST_F(SysopKeysTest, WithStatusOffTheSecondF1ClearsTheHelpLine) {
 
 TEST_F(SysopKeysTest, F10EjectsTheCaller) {
   testing::SteadyLink& link = Caller();
-  door.HotKeyContext = 10;
+  door.HotKeyContext = KeyContext::kLineEditor;
   F(10);
   ModuleEnd end = EndOf([&] { ReadKey(door); });
   EXPECT_EQ(end.code, 0);
@@ -121,7 +121,7 @@ TEST_F(SysopKeysTest, F10EjectsTheCaller) {
 
 TEST_F(SysopKeysTest, TheOtherFunctionKeysDoNothing) {
   Caller();
-  door.HotKeyContext = 6;
+  door.HotKeyContext = KeyContext::kAlleyMenu;
   for (int key : {3, 4, 5, 6, 9}) F(key);
   SysopTypes("z");
   ScreenModel before = screen();

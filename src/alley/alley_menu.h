@@ -12,7 +12,4 @@ void AlleyMenu(Visit& visit, PromptType prompt_type, PromptFlag prompt_flag);
 /// The alley picture and the menu again, with the short prompt.
 void RedrawAlley(Visit& visit);
 
-/// The alley's main loop: one menu key at a time until the player quits or must leave.
-void CommandLoop(Visit& visit);
-
 }  // namespace keldo

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "alley/alley_run.h"
 #include "alley/atm_accounts.h"
 #include "base/saturate.h"
 #include "base/text.h"
@@ -31,7 +32,7 @@ constexpr std::string_view kWarningNews =
 // One visit to the ATM.
 class AtmVisit {
  public:
-  explicit AtmVisit(Visit& visit) : visit_(visit), door_(visit.door) {}
+  AtmVisit(Visit& visit, AlleyRun& run) : visit_(visit), run_(run), door_(visit.door) {}
 
   void Run();
 
@@ -55,6 +56,7 @@ class AtmVisit {
   void AccessDenied();
 
   Visit& visit_;
+  AlleyRun& run_;
   Door& door_;
   AccountTables tables_;
   bool Hacking = false;
@@ -101,7 +103,7 @@ void AtmVisit::BreakIn(int32_t pin) {
   bool offered = false;
   for (int k = 0; k < tables_.AccountCount; ++k) {
     auto slot = static_cast<size_t>(k);
-    if (tables_.AccountPins[slot] != pin || visit_.HackedThisRun[slot]) continue;
+    if (tables_.AccountPins[slot] != pin || run_.HackedThisRun[slot]) continue;
     Victim = k;
     int64_t percent = int64_t{visit_.random(9)} + visit_.Settings.Get(maintenance::AtmStealPercent);
     StealLimit = StealLimitOf(percent, tables_.AccountBalances[slot]);
@@ -192,7 +194,7 @@ void AtmVisit::Withdraw() {
     AccessDenied();
     return;
   }
-  visit_.HackedThisRun[static_cast<size_t>(Victim)] = true;
+  run_.HackedThisRun[static_cast<size_t>(Victim)] = true;
   WriteMessage(visit_, Victim, "TAMPERED",
                {"`!Someone has accessed your Account and stolen `0$" + NumText(Amount) + "`!!"},
                -Amount);
@@ -214,7 +216,7 @@ void AtmVisit::Deposit() {
     WriteRecord();
     return;
   }
-  visit_.HackedThisRun[static_cast<size_t>(Victim)] = true;
+  run_.HackedThisRun[static_cast<size_t>(Victim)] = true;
   WriteMessage(visit_, Victim, "TAMPERED",
                {"`!Someone has accessed your Account and deposited `0$" + NumText(Amount) + "`!!"},
                Amount);
@@ -245,8 +247,8 @@ void AtmVisit::AccessDenied() {
 
 }  // namespace
 
-void Atm(Visit& visit) {
-  AtmVisit(visit).Run();
+void Atm(Visit& visit, AlleyRun& run) {
+  AtmVisit(visit, run).Run();
 }
 
 }  // namespace keldo

@@ -1,9 +1,9 @@
 #include "alley/dice_game.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
-#include "alley/alley_menu.h"
 #include "base/saturate.h"
 #include "base/text.h"
 #include "door/door.h"
@@ -17,8 +17,15 @@
 namespace keldo {
 namespace {
 
-constexpr int kGamesPerDay = 3;
 constexpr int kBetRow = 10;  // the row under the rules where every game starts
+
+// One stay at the table ('I'): the dice and the bet live as long as the player stays.
+struct DiceTable {
+  Visit& visit;
+  std::array<uint8_t, 5> Dice{};  // dice 1..5 at index 0..4, each 1..6 once rolled
+  int16_t DiceNumber = 0;         // the number rolled for
+  int32_t Bet = 0;                // the current game's bet, 0..99
+};
 
 void ShowRules(Door& door) {
   PrintLine(door, "  `$Snake Eyes says, `%\"You've got 5 die and you have to get all of");
@@ -32,22 +39,17 @@ void ShowRules(Door& door) {
   WriteLineRaw(door, "");
 }
 
-void BackToAlley(Visit& visit) {
-  ClearScreen(visit.door);
-  ShowScreen(visit.door, "Alley");
-  AlleyMenu(visit, PromptType::kAlias, PromptFlag::kNewLine);
-}
-
 // The dice as they lie; five equal dice win `multiplier` times the bet.
-void ShowDice(Visit& visit, int32_t multiplier) {
+void ShowDice(DiceTable& table, int32_t multiplier) {
+  Visit& visit = table.visit;
   Door& door = visit.door;
   std::string line;
-  for (uint8_t die : visit.Dice) line += "  " + NumTextPlain(die);
+  for (uint8_t die : table.Dice) line += "  " + NumTextPlain(die);
   PrintLine(door, line);
-  bool all_equal = std::all_of(visit.Dice.begin(), visit.Dice.end(),
-                               [&](uint8_t die) { return die == visit.Dice[0]; });
+  bool all_equal = std::all_of(table.Dice.begin(), table.Dice.end(),
+                               [&](uint8_t die) { return die == table.Dice[0]; });
   if (!all_equal) return;
-  int32_t win = multiplier * visit.Bet;
+  int32_t win = multiplier * table.Bet;
   WriteLineRaw(door, "");
   PrintLine(door, "  `!WOW!!!  You've won `0$" + NumText(win));
   AddTo(visit.Record, player::PocketMoney, win);
@@ -58,35 +60,38 @@ void ShowDice(Visit& visit, int32_t multiplier) {
 }
 
 // Rolls again every die that does not show the number rolled for.
-void Reroll(Visit& visit) {
+void Reroll(DiceTable& table) {
+  Visit& visit = table.visit;
   WriteLineRaw(visit.door, "");
-  for (uint8_t& die : visit.Dice) {
-    if (die != visit.DiceNumber) die = static_cast<uint8_t>(visit.random(6) + 1);
+  for (uint8_t& die : table.Dice) {
+    if (die != table.DiceNumber) die = static_cast<uint8_t>(visit.random(6) + 1);
   }
 }
 
 // Asks for the number to roll for until it is 1..6, stepping back over what the field left.
-void PickNumber(Visit& visit) {
+void PickNumber(DiceTable& table) {
+  Visit& visit = table.visit;
   Door& door = visit.door;
   for (;;) {
     door.InputResult.clear();
-    visit.DiceNumber = Saturate<int16_t>(WholeNumber(InputLine(door, 1)));
-    if (visit.DiceNumber == 0) WriteRaw(door, "\x08");
-    if (visit.DiceNumber > 6) WriteRaw(door, "\x08\x08");
-    if (visit.DiceNumber >= 1 && visit.DiceNumber <= 6) break;
+    table.DiceNumber = Saturate<int16_t>(WholeNumber(InputLine(door, 1)));
+    if (table.DiceNumber == 0) WriteRaw(door, "\x08");
+    if (table.DiceNumber > 6) WriteRaw(door, "\x08\x08");
+    if (table.DiceNumber >= 1 && table.DiceNumber <= 6) break;
   }
-  Reroll(visit);
+  Reroll(table);
 }
 
 // Reads the bet at the cursor until it is 0..99 and no more than the pocket money.  A bet above
 // the pocket is answered on the bet's row; one of 100 or more is asked again without a word.
-void ReadBet(Visit& visit) {
+void ReadBet(DiceTable& table) {
+  Visit& visit = table.visit;
   Door& door = visit.door;
   do {
     door.InputResult.clear();
-    visit.Bet = Saturate<int32_t>(WholeNumber(InputLine(door, 2)));
+    table.Bet = Saturate<int32_t>(WholeNumber(InputLine(door, 2)));
     int32_t pocket = visit.Record.Get(player::PocketMoney);
-    if (visit.Bet > pocket) {
+    if (table.Bet > pocket) {
       auto width = static_cast<int>(NumText(pocket).size());
       GotoXY(door, width + 28, kBetRow);
       Print(door, "`!You don't have that much!  `3<`!10-4`3>");
@@ -94,54 +99,55 @@ void ReadBet(Visit& visit) {
       GotoXY(door, width + 22, kBetRow);
       ClearEol(door);
       GotoXY(door, width + 22, kBetRow);
-      visit.Bet = 100;
+      table.Bet = 100;
     }
-  } while (visit.Bet < 0 || visit.Bet >= 100);
+  } while (table.Bet < 0 || table.Bet >= 100);
 }
 
 // One game: the bet, then up to three rolls.  Returns false when the player bet 0.
-bool PlayOneGame(Visit& visit) {
+bool PlayOneGame(DiceTable& table) {
+  Visit& visit = table.visit;
   Door& door = visit.door;
   PlayerRecord& record = visit.Record;
   AddTo(record, player::DiceGames, 1);
   Print(door, "  `3Make your bet [`0$" + NumText(record.Get(player::PocketMoney)) + "`3] [Game `!" +
                   NumText(record.Get(player::DiceGames)) + "`3 of `!3 `3] : ");
-  ReadBet(visit);
-  if (visit.Bet == 0) {
+  ReadBet(table);
+  if (table.Bet == 0) {
     AddTo(record, player::DiceGames, -1);
     return false;
   }
   // A win left standing by a visit that ended in the middle of a game would cost this game its
   // second and third roll.
   record.Set(player::DiceWon, uint8_t{0});
-  AddTo(record, player::PocketMoney, -visit.Bet);
+  AddTo(record, player::PocketMoney, -table.Bet);
   TwoBlankLines(door);
   Print(door, "  `%1st Roll: ");
-  for (uint8_t& die : visit.Dice) die = static_cast<uint8_t>(visit.random(6) + 1);
-  ShowDice(visit, 100);
+  for (uint8_t& die : table.Dice) die = static_cast<uint8_t>(visit.random(6) + 1);
+  ShowDice(table, 100);
   if (record.Get(player::DiceWon) == 0) {
     WriteLineRaw(door, "");
     Print(door, "  `3Which number die would you like to roll for? : ");
-    PickNumber(visit);
+    PickNumber(table);
     WriteLineRaw(door, "");
     Print(door, "  `%2nd Roll: ");
-    ShowDice(visit, 50);
+    ShowDice(table, 50);
   }
   if (record.Get(player::DiceWon) == 0) {
     WriteLineRaw(door, "");
     Print(door, "  `3Do you want to keep the same number? [`!Y`3/`!N`3] [`!Y`3] : ");
     if (AnsweredYes(static_cast<char>(ChooseKey(door, kYesNoKeys)))) {
-      Reroll(visit);
+      Reroll(table);
     } else {
       Print(door, "  `3New Number: ");
-      PickNumber(visit);
+      PickNumber(table);
     }
     WriteLineRaw(door, "");
     Print(door, "  `%3rd Roll: ");
-    ShowDice(visit, 25);
+    ShowDice(table, 25);
   }
   record.Set(player::DiceWon, uint8_t{0});
-  if (record.Get(player::DiceGames) < kGamesPerDay) {
+  if (record.Get(player::DiceGames) < kDiceGamesPerDay) {
     WriteLineRaw(door, "");
     Print(door, "  `3<`!10-4`3>");
     ReadKey(door);
@@ -156,7 +162,7 @@ bool PlayOneGame(Visit& visit) {
 void DiceGame(Visit& visit) {
   Door& door = visit.door;
   PlayerRecord& record = visit.Record;
-  visit.DiceNumber = 0;
+  DiceTable table{visit};
   ClearScreen(door);
   ShowRules(door);
   // An empty pocket cannot bet; a negative one (a debt) counts as empty, or no bet at all
@@ -164,15 +170,13 @@ void DiceGame(Visit& visit) {
   if (record.Get(player::PocketMoney) <= 0) {
     PrintLine(door, "  `3You should have some money in your pockets to play!  Go and get some!");
     Pause(door, "", PauseMode::kLinesAround);
-    BackToAlley(visit);
     return;
   }
   bool played = false;
   do {
-    played = PlayOneGame(visit);
-  } while (played && record.Get(player::DiceGames) < kGamesPerDay);
-  if (visit.Bet != 0) Pause(door, "", PauseMode::kLinesAround);
-  BackToAlley(visit);
+    played = PlayOneGame(table);
+  } while (played && record.Get(player::DiceGames) < kDiceGamesPerDay);
+  if (table.Bet != 0) Pause(door, "", PauseMode::kLinesAround);
 }
 
 }  // namespace keldo

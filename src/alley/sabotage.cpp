@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "alley/alley_menu.h"
 #include "alley/player_picker.h"
 #include "base/text.h"
 #include "data/player_file.h"
@@ -57,9 +56,6 @@ void SabotageVisit::Run() {
     TargetAlias.clear();
     HitUp();
   } while (!Found && !TypedName.empty());
-  ClearScreen(door_);
-  ShowScreen(door_, "Alley");
-  AlleyMenu(visit_, PromptType::kAlias, PromptFlag::kNewLine);
 }
 
 // Continues the search after SearchCursor: the next record whose alias, without its colour

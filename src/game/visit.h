@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,18 +51,6 @@ class Visit : public DoorUser {
 
   /// The module's exit procedure runs on the way out (set once start-up has installed it).
   bool ModuleExitInstalled = false;
-
-  // --- The dice table (alley/dice_game): kept for the whole run. ---
-  std::array<uint8_t, 5> Dice{};  // dice 1..5 at index 0..4, each 1..6 once rolled
-  int16_t DiceNumber = 0;         // the number rolled for; 0 at the start of every visit
-  int32_t Bet = 0;                // the current game's bet, 0..99
-  // --- End of the dice table. ---
-
-  // --- The ATM (alley/atm): kept for the whole run. ---
-  /// Accounts money has been moved through in this run, by record index; later PIN searches
-  /// of the same run pass them over.
-  std::array<bool, kMaxPlayers> HackedThisRun{};
-  // --- End of the ATM. ---
 
  private:
   std::vector<std::string> params_;

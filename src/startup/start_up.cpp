@@ -1,6 +1,7 @@
 #include "startup/start_up.h"
 
 #include "alley/alley_menu.h"
+#include "alley/command_loop.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "data/maintenance.h"

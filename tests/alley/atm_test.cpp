@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "alley/alley_run.h"
 #include "alley/atm_accounts.h"
 #include "base/text.h"
 #include "support/alley_player.h"
@@ -64,7 +65,7 @@ class AtmTest : public ::testing::Test, public testing::VisitFixture {
   std::string Visit(std::string_view keys) {
     CallerTypes(keys);
     size_t from = caller_->sent_.size();
-    Atm(visit);
+    Atm(visit, run);
     EXPECT_TRUE(caller_->input.empty()) << "keys left over";
     return caller_->sent_.substr(from);
   }
@@ -75,8 +76,10 @@ class AtmTest : public ::testing::Test, public testing::VisitFixture {
       std::filesystem::remove_all(file(name));
     }
     Use(20, 500);
-    visit.HackedThisRun = {};
+    run = AlleyRun{};
   }
+  AlleyRun run;  // the run's accounts worked, as the command loop keeps them
+
   static bool Has(const std::string& bytes, std::string_view part) {
     return bytes.find(part) != std::string::npos;
   }
@@ -189,7 +192,7 @@ TEST_F(AtmTest, ABreakInWithdrawalMarksTheAccountAndTellsTheOwner) {
   EXPECT_EQ(ReadFile(file("OLM.9")), Tampered("stolen", 500));
 
   // Another run finds the marker: W is DENIED and not taken, a deposit still is.
-  visit.HackedThisRun = {};
+  run = AlleyRun{};
   sent = Visit("4321\rYWD10\r");
   EXPECT_TRUE(Has(sent, "\x1b[18;25f\x1b[34m[\x1b[0mW\x1b[1;34m] \x1b[31mDENIED  "));
   EXPECT_FALSE(Has(sent, "How Much To Withdraw?"));
@@ -232,14 +235,14 @@ TEST_F(AtmTest, AWithdrawalIsRefusedWhenAnotherNodeMarkedTheAccountMeanwhile) {
     if (wait == 1) testing::WriteFile(file("SATM.9"), "");  // another node withdrew first
     if (wait == 2) rows = Row(17) + "\n" + Row(18);
   });
-  Atm(visit);
+  Atm(visit, run);
   EXPECT_NE(rows.find("ACCESS DENIED"), std::string::npos) << rows;
   EXPECT_NE(rows.find("[W] DENIED"), std::string::npos) << rows;
   EXPECT_FALSE(Exists("OLM.9"));
   EXPECT_EQ(OnDisk(kMe).Get(player::PocketMoney), 20);
   EXPECT_EQ(visit.Record.Get(player::PocketMoney), 20);
   EXPECT_EQ(visit.Record.Get(player::AtmHacks), 0);
-  EXPECT_FALSE(visit.HackedThisRun[kVictim]) << "no money moved through it";
+  EXPECT_FALSE(run.HackedThisRun[kVictim]) << "no money moved through it";
 }
 
 TEST_F(AtmTest, AccountsAreTheRecordsIndexesWhateverTheirPlayerNo) {
@@ -256,7 +259,7 @@ TEST_F(AtmTest, AccountsAreTheRecordsIndexesWhateverTheirPlayerNo) {
   EXPECT_TRUE(Has(sent, "Account #10."));
   EXPECT_EQ(ReadFile(file("OLM.9")), Tampered("deposited", 5));
   EXPECT_EQ(ReadFile(file("OLM.10")), Tampered("deposited", 6));
-  EXPECT_TRUE(visit.HackedThisRun[9] && visit.HackedThisRun[10]);
+  EXPECT_TRUE(run.HackedThisRun[9] && run.HackedThisRun[10]);
 }
 
 TEST_F(AtmTest, AccountsSharingAPinAreOfferedInTurnEachWithADrawOfItsOwn) {
@@ -298,8 +301,8 @@ TEST_F(AtmTest, AccountsSharingAPinAreOfferedInTurnEachWithADrawOfItsOwn) {
   EXPECT_FALSE(Exists("OLM.9"));
   EXPECT_TRUE(Exists("SATM.10"));
   EXPECT_FALSE(Exists("SATM.9"));
-  EXPECT_FALSE(visit.HackedThisRun[9]);
-  EXPECT_TRUE(visit.HackedThisRun[10]);
+  EXPECT_FALSE(run.HackedThisRun[9]);
+  EXPECT_TRUE(run.HackedThisRun[10]);
   EXPECT_EQ(OnDisk(kMe).Get(player::PocketMoney), 20 + second);
   EXPECT_NE(first, second);
 }
@@ -319,7 +322,7 @@ TEST_F(AtmTest, FilesThatCannotBeOpenedStopWithTheirCode) {
     TempDirReset();
     std::filesystem::create_directory(file(c.blocked));
     CallerTypes(c.keys);
-    ModuleEnd end = EndOf([&] { Atm(visit); });
+    ModuleEnd end = EndOf([&] { Atm(visit, run); });
     EXPECT_EQ(end.code, 11) << c.blocked;
     std::string text = screen().Text();
     std::erase(text, '\n');

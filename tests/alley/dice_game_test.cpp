@@ -201,7 +201,7 @@ TEST(DiceGameTest, ABetOfAHundredOrMoreIsAskedAgainSilently) {
   EXPECT_EQ(shown.find("You don't have that much"), std::string::npos);
   EXPECT_EQ(visit.Record.Get(player::PocketMoney), 1234 - 7);
   EXPECT_EQ(visit.Record.Get(player::DiceGames), 1);
-  EXPECT_EQ(visit.Bet, 0);
+  EXPECT_NE(shown.find("[Game 2 of 3 ] : 0"), std::string::npos) << "the table was left with 0";
 }
 
 }  // namespace

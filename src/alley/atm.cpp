@@ -8,11 +8,11 @@
 #include "alley/atm_accounts.h"
 #include "base/saturate.h"
 #include "base/text.h"
-#include "data/player_file.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
+#include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/message_file.h"
 #include "messages/news.h"
@@ -38,12 +38,6 @@ class AtmVisit {
 
  private:
   PlayerRecord& record() { return visit_.Record; }
-  void WriteRecord() {
-    WritePlayerRecord(door_, visit_.PlayerFileName, visit_.CurrentPlayer, visit_.Record);
-  }
-  void ReadRecord() {
-    ReadPlayerRecord(door_, visit_.PlayerFileName, visit_.CurrentPlayer, visit_.Record);
-  }
   int32_t ReadPin();
   void BreakIn(int32_t pin);
   bool VictimMarked() { return Hacking && FileExists(door_.files, AtmMarkerName(Victim)); }
@@ -183,7 +177,7 @@ void AtmVisit::Withdraw() {
   if (!Hacking) {
     AddTo(record(), player::PocketMoney, Amount);
     AddTo(record(), player::BankMoney, -Amount);
-    WriteRecord();
+    SaveOwnRecord(visit_);
     return;
   }
   if (!MarkAccount(visit_, Victim)) {
@@ -198,10 +192,10 @@ void AtmVisit::Withdraw() {
   WriteMessage(visit_, Victim, "TAMPERED",
                {"`!Someone has accessed your Account and stolen `0$" + NumText(Amount) + "`!!"},
                -Amount);
-  ReadRecord();
+  ReloadOwnRecord(visit_);
   CountBreakIn();
   AddTo(record(), player::PocketMoney, Amount);
-  WriteRecord();
+  SaveOwnRecord(visit_);
 }
 
 void AtmVisit::Deposit() {
@@ -213,17 +207,17 @@ void AtmVisit::Deposit() {
   if (!Hacking) {
     AddTo(record(), player::BankMoney, Amount);
     AddTo(record(), player::PocketMoney, -Amount);
-    WriteRecord();
+    SaveOwnRecord(visit_);
     return;
   }
   run_.HackedThisRun[static_cast<size_t>(Victim)] = true;
   WriteMessage(visit_, Victim, "TAMPERED",
                {"`!Someone has accessed your Account and deposited `0$" + NumText(Amount) + "`!!"},
                Amount);
-  ReadRecord();
+  ReloadOwnRecord(visit_);
   CountBreakIn();
   AddTo(record(), player::PocketMoney, -Amount);
-  WriteRecord();
+  SaveOwnRecord(visit_);
 }
 
 // A break-in that moved money: counted, and past the limit the ATM locks.

@@ -5,26 +5,22 @@
 #include <optional>
 
 #include "base/text.h"
-#include "data/player_file.h"
-#include "data/player_scan.h"
 #include "door/door.h"
 #include "door/file_lock.h"
+#include "game/own_record.h"
 #include "game/visit.h"
 
 namespace keldo {
 
 AccountTables LoadAccounts(Visit& visit) {
-  Door& door = visit.door;
-  WritePlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
   AccountTables tables;
-  ScanPlayers(door, visit.PlayerFileName, 0, [&](int index, const PlayerRecord& record) {
+  ScanBesideOwnRecord(visit, 0, [&](int index, const PlayerRecord& record) {
     auto k = static_cast<size_t>(index);
     tables.AccountPins[k] = record.Get(player::AtmPin);
     tables.AccountBalances[k] = record.Get(player::BankMoney);
     tables.AccountCount = index + 1;
     return true;
   });
-  ReadPlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
   return tables;
 }
 

@@ -1,11 +1,10 @@
 #include "alley/player_picker.h"
 
-#include "data/player_file.h"
-#include "data/player_scan.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
+#include "game/own_record.h"
 #include "game/visit.h"
 
 namespace keldo {
@@ -29,7 +28,7 @@ void ShowNobody(Door& door) {
 std::vector<std::string> ListOtherPlayers(Visit& visit) {
   std::vector<std::string> names;
   uint8_t own_sex = visit.Record.Get(player::Sex);
-  ScanPlayers(visit.door, visit.PlayerFileName, 0, [&](int, const PlayerRecord& record) {
+  ScanBesideOwnRecord(visit, 0, [&](int, const PlayerRecord& record) {
     std::string alias = record.Get(player::Alias);
     if (!alias.empty() && alias != kOpenAccount && record.Get(player::Sex) != own_sex &&
         record.Get(player::PlayerNo) != visit.CurrentPlayer) {
@@ -42,9 +41,7 @@ std::vector<std::string> ListOtherPlayers(Visit& visit) {
 
 void PlayerPicker(Visit& visit) {
   Door& door = visit.door;
-  WritePlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
   std::vector<std::string> names = ListOtherPlayers(visit);
-  ReadPlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
   if (names.empty()) {
     ShowNobody(door);
     return;

@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "alley/name_search.h"
 #include "alley/player_picker.h"
 #include "base/text.h"
-#include "data/player_file.h"
-#include "data/player_scan.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
@@ -30,18 +29,11 @@ class SabotageVisit {
 
  private:
   PlayerRecord& record() { return visit_.Record; }
-  void HitUp();
-  void FindNextPlayer();
-  void SellSabotage();
+  bool OfferMatches(const std::string& typed);
+  void SellSabotage(int victim);
 
   Visit& visit_;
   Door& door_;
-  std::string TypedName;
-  int SearchCursor = -1;  // the record index last examined
-  bool SkipSelf = false;
-  bool Found = false;
-  std::string OwnAlias;
-  std::string TargetAlias;
 };
 
 void SabotageVisit::Run() {
@@ -51,74 +43,38 @@ void SabotageVisit::Run() {
   WriteLineRaw(door_, "");
   PrintLine(door_, "  `3Which cop? :");
   PlayerPicker(visit_);
-  do {
+  // A name is asked for until the player types none or buys a sabotage.
+  for (;;) {
     GotoXY(door_, 16, 4);
-    TargetAlias.clear();
-    HitUp();
-  } while (!Found && !TypedName.empty());
-}
-
-// Continues the search after SearchCursor: the next record whose alias, without its colour
-// codes and in capitals, holds the typed name.  The player's own record (the first with his
-// exact alias) is passed over once.  Records are read into the scan's own buffer, so the
-// player's record stays where it is.
-void SabotageVisit::FindNextPlayer() {
-  std::string wanted = UpperCase(TypedName);
-  Found = false;
-  ScanPlayers(door_, visit_.PlayerFileName, SearchCursor + 1,
-              [&](int index, const PlayerRecord& other) {
-                SearchCursor = index;
-                std::string alias = other.Get(player::Alias);
-                Found = UpperCase(StripCodes(alias)).find(wanted) != std::string::npos;
-                if (SkipSelf && alias == OwnAlias) {
-                  Found = false;
-                  SkipSelf = false;
-                }
-                if (Found) TargetAlias = alias.substr(0, 30);
-                return !Found;
-              });
-}
-
-void SabotageVisit::HitUp() {
-  bool retry = false;
-  do {
-    retry = false;
     ClearEol(door_);
-    TypedName = InputWord(door_);
-    if (TypedName.empty()) return;
-    OwnAlias = record().Get(player::Alias);
-    WritePlayerRecord(door_, visit_.PlayerFileName, visit_.CurrentPlayer, record());
-    SkipSelf = true;
-    SearchCursor = -1;
-    uint8_t answer = 'x';
-    do {
-      FindNextPlayer();
-      ReadPlayerRecord(door_, visit_.PlayerFileName, visit_.CurrentPlayer, record());
-      if (!Found) break;
-      GotoXY(door_, 36, 4);
-      ClearEol(door_);
-      Print(door_, "`3You Mean " + TargetAlias + "`3?  `9[`!Y`3/`!N`9] `3: ");
-      answer = ChooseKey(door_, "NY");
-      if (answer == 'Y' && FileExists(door_.files, SabotageMarkerName(SearchCursor))) {
-        answer = 'N';
-        GotoXY(door_, 36, 4);
-        Print(door_, "  `!" + TargetAlias + "`3 is beyond reproach!");
-        ReadKey(door_);
-      } else if (answer == 'Y') {
-        SellSabotage();
-        return;
-      }
-    } while (answer != 'Y');
-    if (!Found) {
-      retry = true;
-      GotoXY(door_, 16, 4);
-      TypedName.clear();
-    }
-  } while (!Found || retry);
+    std::string typed = InputWord(door_);
+    if (typed.empty() || OfferMatches(typed)) return;
+  }
 }
 
-// The three levels for the cop at SearchCursor.  "Q" leaves without cost.
-void SabotageVisit::SellSabotage() {
+// Offers the cops whose names hold `typed`, one at a time in file order, until the player takes
+// one (then the sale follows and the answer is true) or none is left.
+bool SabotageVisit::OfferMatches(const std::string& typed) {
+  NameSearch search(visit_, typed);
+  for (int found = search.FindNext(-1); found >= 0; found = search.FindNext(found)) {
+    GotoXY(door_, 36, 4);
+    ClearEol(door_);
+    Print(door_, "`3You Mean " + search.found_alias() + "`3?  `9[`!Y`3/`!N`9] `3: ");
+    if (ChooseKey(door_, "NY") != 'Y') continue;
+    if (FileExists(door_.files, SabotageMarkerName(found))) {
+      GotoXY(door_, 36, 4);
+      Print(door_, "  `!" + search.found_alias() + "`3 is beyond reproach!");
+      ReadKey(door_);
+      continue;
+    }
+    SellSabotage(found);
+    return true;
+  }
+  return false;
+}
+
+// The three levels for the cop at record `victim`.  "Q" leaves without cost.
+void SabotageVisit::SellSabotage(int victim) {
   ClearLines(door_, 25, 6, 21);
   GotoXY(door_, 1, 6);
   int32_t rank = record().Get(player::Rank);
@@ -145,7 +101,7 @@ void SabotageVisit::SellSabotage() {
   } while (cost > record().Get(player::PocketMoney));
   record().Set(player::PocketMoney, record().Get(player::PocketMoney) - cost);
   record().Set(player::SabotagedToday, uint8_t{1});
-  WriteSabotageNotice(visit_, SearchCursor, level);
+  WriteSabotageNotice(visit_, victim, level);
   TwoBlankLines(door_);
   Print(door_, "  `3Your evil deed has been done");
   auto loss = static_cast<int32_t>(visit_.random(static_cast<uint32_t>(rank))) + 2 * level;

@@ -1,8 +1,8 @@
 #include "exit/module_exit.h"
 
-#include "data/player_file.h"
 #include "door/door.h"
 #include "exit/error_log.h"
+#include "game/own_record.h"
 #include "game/visit.h"
 
 namespace keldo {
@@ -10,7 +10,7 @@ namespace keldo {
 void ModuleExit(Visit& visit, const ModuleEnd& end) {
   if (!visit.TestMode()) {
     try {
-      WritePlayerRecord(visit.door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
+      SaveOwnRecord(visit);
     } catch (const ModuleEnd& failure) {
       // The visit's outcome is lost: log that, also when the player file had vanished (which
       // ends with code 0 and would otherwise leave no entry; 2 is "File not found").

@@ -10,20 +10,17 @@
 #include "support/alley_session.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
+#include "support/screen_text.h"
 
 namespace keldo {
 namespace {
 
 using testing::AlleySession;
 using testing::Count;
+using testing::Trimmed;
 
 // Draws the alley again: the picture's clear-screen.
 constexpr std::string_view kClear = "\x1b[2J";
-
-std::string Trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 
 // What the caller gets for a visit in which he only quits.
 std::string QuitAtOnce(const std::function<void(PlayerRecord&)>& edit) {

@@ -7,26 +7,15 @@
 #include <vector>
 
 #include "platform/screen_model.h"
+#include "support/case_name.h"
 
 namespace keldo {
 namespace {
 
+using testing::CaseName;
+
 std::string Esc(std::string_view rest) {
   return "\x1b" + std::string(rest);
-}
-
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
-
-// Cases print as their names, so test listings stay readable.
-template <typename Case>
-requires requires(const Case& c) {
-  c.name;
-}
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
 }
 
 // --- Cursor: bytes in -> cursor position out -------------------------------------------------
@@ -38,7 +27,7 @@ struct CursorCase {
   int row;
 };
 
-class CursorTest : public testing::TestWithParam<CursorCase> {};
+class CursorTest : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(CursorTest, MovesCursor) {
   ScreenModel screen;
@@ -93,7 +82,8 @@ std::vector<CursorCase> CursorCases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Ansi, CursorTest, testing::ValuesIn(CursorCases()), CaseName<CursorCase>);
+INSTANTIATE_TEST_SUITE_P(Ansi, CursorTest, ::testing::ValuesIn(CursorCases()),
+                         CaseName<CursorCase>);
 
 // With the window over all 25 rows the status row is reachable, and a move past it still is not.
 TEST(AnsiInterpreterTest, CursorDownStopsAtScreenNotWindow) {
@@ -106,7 +96,7 @@ TEST(AnsiInterpreterTest, CursorDownStopsAtScreenNotWindow) {
     screen.SetWindow(1, ScreenModel::kRows);
     AnsiInterpreter ansi;
     ansi.Write(Esc("[20;1H") + c.input, screen);
-    EXPECT_EQ(screen.row(), c.row) << testing::PrintToString(c.input);
+    EXPECT_EQ(screen.row(), c.row) << ::testing::PrintToString(c.input);
   }
 }
 
@@ -120,7 +110,7 @@ struct ColorCase {
   int background;
 };
 
-class ColorTest : public testing::TestWithParam<ColorCase> {};
+class ColorTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorTest, SetsColors) {
   ScreenModel screen;
@@ -170,7 +160,7 @@ std::vector<ColorCase> ColorCases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Ansi, ColorTest, testing::ValuesIn(ColorCases()), CaseName<ColorCase>);
+INSTANTIATE_TEST_SUITE_P(Ansi, ColorTest, ::testing::ValuesIn(ColorCases()), CaseName<ColorCase>);
 
 // ";44m" leaves the text colour to bold: with bold it shows the bright foreground again,
 // without it the colour set by other code stays.
@@ -185,7 +175,7 @@ TEST(AnsiInterpreterTest, BackgroundSequenceRestoresBrightForegroundOnlyWithBold
     ansi.Write(c.before, screen);
     screen.SetTextColor(3);
     ansi.Write(Esc("[;44m"), screen);
-    EXPECT_EQ(screen.text_color(), c.expected) << testing::PrintToString(c.before);
+    EXPECT_EQ(screen.text_color(), c.expected) << ::testing::PrintToString(c.before);
     EXPECT_EQ(screen.background(), 1);
   }
 }
@@ -206,7 +196,7 @@ std::string TrimmedText(const ScreenModel& screen) {
   return text;
 }
 
-class ScreenTest : public testing::TestWithParam<ScreenCase> {};
+class ScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(ScreenTest, Draws) {
   ScreenModel screen;
@@ -240,7 +230,8 @@ std::vector<ScreenCase> ScreenCases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Ansi, ScreenTest, testing::ValuesIn(ScreenCases()), CaseName<ScreenCase>);
+INSTANTIATE_TEST_SUITE_P(Ansi, ScreenTest, ::testing::ValuesIn(ScreenCases()),
+                         CaseName<ScreenCase>);
 
 // Only 255 bytes of a sequence are kept: "[" and 254 of the junk, not the closing byte 14.
 TEST(AnsiInterpreterTest, LongSequenceShownTruncatedTo255Bytes) {
@@ -270,7 +261,7 @@ TEST(AnsiInterpreterTest, SplitInputGivesSameScreen) {
       AnsiInterpreter split_ansi;
       split_ansi.Write(std::string_view(input).substr(0, cut), split);
       split_ansi.Write(std::string_view(input).substr(cut), split);
-      ASSERT_EQ(split, whole) << "input " << testing::PrintToString(input) << " cut at " << cut;
+      ASSERT_EQ(split, whole) << "input " << ::testing::PrintToString(input) << " cut at " << cut;
     }
   }
 }

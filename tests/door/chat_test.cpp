@@ -12,11 +12,13 @@
 #include "door/time_check.h"
 #include "support/fake_door_user.h"
 #include "support/live_door.h"
+#include "support/screen_text.h"
 
 namespace keldo {
 namespace {
 
 using testing::LiveDoor;
+using testing::Trimmed;
 
 constexpr const char* kHeader = " The MAYOR wants to chat with you.       [ESC] to exit.";
 const std::string kMark = "\xaf";
@@ -96,8 +98,8 @@ TEST(ChatScrolling, RowsTwentyToTwentyFourAreUsedInTwoHalves) {
       std::vector<std::string> mine, theirs;
       ScreenModel shown = f.CallerScreen();
       for (int row = 20; row <= 24; ++row) {
-        mine.push_back(LiveDoor::Trimmed(f.screen().RowText(row)));
-        theirs.push_back(LiveDoor::Trimmed(shown.RowText(row)));
+        mine.push_back(testing::Trimmed(f.screen().RowText(row)));
+        theirs.push_back(testing::Trimmed(shown.RowText(row)));
       }
       EXPECT_EQ(mine, c.rows) << c.lines << " lines";
       EXPECT_EQ(theirs, c.rows) << c.lines << " lines, the caller's screen";
@@ -137,9 +139,9 @@ TEST(ChatWrap, AWordThatPassesColumn75MovesToTheNextRow) {
     f.Then([&] {
       ScreenModel theirs = f.CallerScreen();
       for (const ScreenModel* shown : {&f.screen(), &theirs}) {
-        EXPECT_EQ(LiveDoor::Trimmed(shown->RowText(20)), kMark + c.row20) << c.name;
-        EXPECT_EQ(LiveDoor::Trimmed(shown->RowText(21)), kMark + c.row21) << c.name;
-        EXPECT_EQ(LiveDoor::Trimmed(shown->RowText(22)), kMark + c.row22) << c.name;
+        EXPECT_EQ(testing::Trimmed(shown->RowText(20)), kMark + c.row20) << c.name;
+        EXPECT_EQ(testing::Trimmed(shown->RowText(21)), kMark + c.row21) << c.name;
+        EXPECT_EQ(testing::Trimmed(shown->RowText(22)), kMark + c.row22) << c.name;
       }
     });
     f.SysopTypes("\x1b");

@@ -15,6 +15,7 @@
 #include "door/door_input.h"
 #include "door/door_start.h"
 #include "platform/screen_model.h"
+#include "support/case_name.h"
 #include "support/game_files.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
@@ -22,10 +23,7 @@
 namespace keldo {
 namespace {
 
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
+using testing::CaseName;
 
 // Everything reading the file may change.
 struct Settings {

@@ -7,6 +7,7 @@
 
 #include "support/door_fixture.h"
 #include "support/fake_door_user.h"
+#include "support/screen_text.h"
 
 namespace keldo {
 namespace {
@@ -119,11 +120,7 @@ TEST_F(DoorInputTest, CommandPromptTypes) {
     f.door.AnsiLocal = true;
     CommandPrompt(f.door, static_cast<PromptType>(type), PromptFlag::kInPlace);
     EXPECT_FALSE(f.door.AnsiLocal);
-    std::string row = f.screen().RowText(1);
-    row.erase(row.find_last_not_of(' ') + 1);
-    std::string expected = text;
-    expected.erase(expected.find_last_not_of(' ') + 1);
-    EXPECT_EQ(row, expected) << type;
+    EXPECT_EQ(testing::TrimmedRow(f.screen(), 1), testing::Trimmed(text)) << type;
   }
 }
 

@@ -14,20 +14,19 @@
 #include "door/door.h"
 #include "door/door_input.h"
 #include "platform/screen_model.h"
+#include "support/case_name.h"
+#include "support/screen_text.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
 
 namespace keldo {
 namespace {
 
+using testing::CaseName;
+
 // A control sequence: ESC [ and the rest.
 std::string Csi(std::string_view rest) {
   return "\x1b[" + std::string(rest);
-}
-
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
 }
 
 // A door of its own on a scripted platform; local until Remote() gives it a caller.
@@ -40,11 +39,7 @@ struct OutputDoor {
     return *link;
   }
   ScreenModel& screen() { return platform.scripted_console().screen(); }
-  std::string Row(int row) {
-    std::string text = screen().RowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string Row(int row) { return testing::TrimmedRow(screen(), row); }
   bool ScreenHas(std::string_view text) { return screen().Text().find(text) != std::string::npos; }
 
   testing::TempDir dir;

@@ -12,12 +12,14 @@
 #include "support/fake_door_user.h"
 #include "support/game_files.h"
 #include "support/live_door.h"
+#include "support/screen_text.h"
 #include "support/session.h"
 
 namespace keldo {
 namespace {
 
 using testing::LiveDoor;
+using testing::Trimmed;
 
 constexpr const char* kHelpLine =
     " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3";
@@ -140,7 +142,7 @@ TEST(SysopKeysVisit, F10AtTheMenuEjectsTheCallerAndSavesTheRecord) {
   s.clock().on_advance = [&](int64_t) {
     if (pressed) return;
     std::string tampered = before;
-    tampered[5 * 453 + 300] ^= 0x5a;
+    tampered[testing::RecordByte(5, 300)] ^= 0x5a;
     testing::WriteFile(s.file("ZELTOR.DAT"), tampered);
     s.keyboard().Press(LocalKey{0, kScanF10});
     pressed = true;

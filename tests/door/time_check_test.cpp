@@ -10,12 +10,14 @@
 #include "support/fake_door_user.h"
 #include "support/game_files.h"
 #include "support/live_door.h"
+#include "support/screen_text.h"
 #include "support/session.h"
 
 namespace keldo {
 namespace {
 
 using testing::LiveDoor;
+using testing::Trimmed;
 
 class TimeCheckTest : public ::testing::Test, public LiveDoor {};
 
@@ -81,7 +83,7 @@ TEST(TimeCheckClock, CountsTheSecondsOfTheMinuteDown) {
     NoteActivity(f.door);
     TimeCheck(f.door);
     int column = c.shown.size() <= 6 ? 74 : 80 - static_cast<int>(c.shown.size());
-    EXPECT_EQ(LiveDoor::Trimmed(f.screen().RowText(25).substr(column - 1)), c.shown)
+    EXPECT_EQ(testing::Trimmed(f.screen().RowText(25).substr(column - 1)), c.shown)
         << c.elapsed_seconds << " s, " << c.allowed << " + " << c.adjust;
   }
 }
@@ -225,7 +227,7 @@ TEST_F(TimeLimitVisitTest, AnIdleVisitFallsAsleepAndSavesTheRecord) {
   s.clock().on_advance = [&](int64_t) {
     if (changed) return;
     std::string tampered = before;
-    tampered[5 * 453 + 300] ^= 0x5a;
+    tampered[testing::RecordByte(5, 300)] ^= 0x5a;
     testing::WriteFile(s.file("ZELTOR.DAT"), tampered);
     changed = true;
   };

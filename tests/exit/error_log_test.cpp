@@ -4,6 +4,7 @@
 
 #include "support/door_fixture.h"
 #include "support/game_files.h"
+#include "support/screen_text.h"
 
 namespace keldo {
 namespace {
@@ -35,8 +36,7 @@ class ErrorLogTest : public ::testing::Test, public DoorFixture {
   std::string Rows(int from, int to) {
     std::string text;
     for (int r = from; r <= to; ++r) {
-      std::string row = screen().RowText(r);
-      row.erase(row.find_last_not_of(' ') + 1);
+      std::string row = testing::TrimmedRow(screen(), r);
       text += row + "\n";
     }
     return text;

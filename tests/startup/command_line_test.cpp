@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "base/module_end.h"
-#include "platform/random.h"
 
 namespace keldo {
 namespace {
@@ -48,28 +47,6 @@ TEST(DateText, MonthDayAndTwoDigitYearWithoutLeadingZeros) {
   EXPECT_EQ(DateTextOf(1999, 12, 31), "12/31/99");
   EXPECT_EQ(DateTextOf(2000, 1, 1), "1/1/00");
   EXPECT_EQ(DateTextOf(2026, 3, 7), "3/7/26");
-}
-
-TEST(Random, FollowsTheSeededEngineExactly) {
-  Random random(12345);
-  std::mt19937 engine(12345);
-  for (uint32_t n : {1u, 2u, 6u, 100u, 1000u, 4294967295u}) {
-    EXPECT_EQ(random(n), static_cast<uint32_t>((uint64_t{engine()} * n) >> 32)) << n;
-  }
-  EXPECT_EQ(random(0), 0u);
-  EXPECT_EQ(random(0), 0u);
-  // Random(0) draws nothing: the sequence goes on where it was.
-  EXPECT_EQ(random(1000), static_cast<uint32_t>((uint64_t{engine()} * 1000) >> 32));
-}
-
-TEST(Random, SeedIsADecimal32BitNumber) {
-  EXPECT_EQ(ParseSeed("0"), 0u);
-  EXPECT_EQ(ParseSeed("4294967295"), 4294967295u);
-  EXPECT_EQ(ParseSeed("4294967296"), std::nullopt);
-  EXPECT_EQ(ParseSeed(""), std::nullopt);
-  EXPECT_EQ(ParseSeed("12a"), std::nullopt);
-  EXPECT_EQ(ParseSeed("-1"), std::nullopt);
-  EXPECT_EQ(ParseSeed(" 5"), std::nullopt);
 }
 
 }  // namespace

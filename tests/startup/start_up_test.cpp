@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/game_files.h"
+#include "support/screen_text.h"
 #include "support/session.h"
 
 namespace keldo {
@@ -22,11 +23,7 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::WriteMinimalGame(s.dir()); }
 
-  std::string Row(int row) {
-    std::string text = s.screen().RowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string Row(int row) { return testing::TrimmedRow(s.screen(), row); }
   bool Exists(std::string_view name) { return std::filesystem::exists(s.file(name)); }
   bool ScreenHas(std::string_view text) { return s.ScreenText().find(text) != std::string::npos; }
 
@@ -54,7 +51,7 @@ TEST_F(StartUpTest, ALocalVisitShowsTheAlleyAndQuitsWithQ) {
   // The record went back; only the menu's choice mark changed.
   std::string after = ReadFile(s.file("ZELTOR.DAT"));
   ASSERT_EQ(after.size(), before.size());
-  before[5 * 453 + 157] = 0;
+  before[testing::RecordByte(5, player::ChoiceMark.offset)] = 0;
   EXPECT_EQ(after, before);
   EXPECT_FALSE(Exists("KELDO.ERR"));
   EXPECT_FALSE(Exists("ZELTOR.DAX"));
@@ -88,7 +85,8 @@ TEST_F(StartUpTest, TheCallerHangingUpEndsTheVisitAndSavesTheRecord) {
   EXPECT_EQ(s.Run(Session::NormalParams()), 0);
   EXPECT_TRUE(ScreenHas("Carrier Dropped, returning to BBS."));
   std::string after = ReadFile(s.file("ZELTOR.DAT"));
-  before[5 * 453 + 157] = after[5 * 453 + 157];
+  before[testing::RecordByte(5, player::ChoiceMark.offset)] =
+      after[testing::RecordByte(5, player::ChoiceMark.offset)];
   EXPECT_EQ(after, before);
   EXPECT_FALSE(Exists("KELDO.ERR"));
 }
@@ -170,7 +168,7 @@ TEST_F(StartUpTest, TimeAllowedOutOfRangeIsLoggedOnceTheExitProcedureIsInstalled
 
 TEST_F(StartUpTest, APlayerPastTheEndOfTheFileIsReadPastEndOfFile) {
   EXPECT_EQ(s.Run({"1", "8", "0", "3", "3", "60", "0"}), 100);
-  EXPECT_EQ(ReadFile(s.file("ZELTOR.DAT")).size(), 8u * 453);
+  EXPECT_EQ(ReadFile(s.file("ZELTOR.DAT")).size(), testing::RecordByte(8));
   EXPECT_EQ(s.Run({"1", "-1", "7", "3", "3", "60", "0"}), 100) << "a negative one in test mode";
 }
 
@@ -219,7 +217,8 @@ TEST_F(StartUpTest, APortThatDoesNotOpenEndsAfterThreeSeconds) {
 TEST_F(StartUpTest, AShortMaintenanceFileIsLoggedAndTheRecordStillSaved) {
   WriteFile(s.file("ZRMAINT.DAT"), std::string(100, 'z'));
   std::string before = ReadFile(s.file("ZELTOR.DAT"));
-  before[5 * 453 + 157] = 1;  // something the exit procedure must put back as it was read
+  before[testing::RecordByte(5, player::ChoiceMark.offset)] =
+      1;  // something the exit procedure must put back as it was read
   WriteFile(s.file("ZELTOR.DAT"), before);
   EXPECT_EQ(s.Run(Session::LocalParams()), 100);
   std::string log = ReadFile(s.file("KELDO.ERR"));

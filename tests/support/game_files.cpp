@@ -1,5 +1,6 @@
 #include "support/game_files.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +18,13 @@ PlayerRecord MakePlayer(int number, std::string_view alias, int32_t pocket) {
   record.Set(player::Rank, uint8_t{1});
   record.Set(player::PocketMoney, pocket);
   record.Set(player::BankMoney, int32_t{1000});
+  return record;
+}
+
+PlayerRecord RecordIn(std::string_view file_bytes, int index) {
+  std::string_view bytes = file_bytes.substr(RecordByte(index), sizeof(PlayerRecord));
+  PlayerRecord record;
+  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
   return record;
 }
 

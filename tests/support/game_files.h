@@ -16,6 +16,13 @@ namespace keldo::testing {
 PlayerRecord MakePlayer(int number, std::string_view alias, int32_t pocket = 100);
 
 std::string BytesOf(const PlayerRecord& record);
+
+/// Where byte `offset` of record `index` stands in a player file.
+constexpr size_t RecordByte(int index, size_t offset = 0) {
+  return static_cast<size_t>(index) * sizeof(PlayerRecord) + offset;
+}
+/// Record `index` out of a player file's bytes (the file must hold it).
+PlayerRecord RecordIn(std::string_view file_bytes, int index);
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 void WritePlayerFile(const std::filesystem::path& path, const std::vector<PlayerRecord>& records);

@@ -13,6 +13,7 @@
 #include "door/door.h"
 #include "door/time_check.h"
 #include "support/door_fixture.h"
+#include "support/screen_text.h"
 
 namespace keldo::testing {
 
@@ -119,11 +120,7 @@ struct LiveDoor : DoorFixture {
     return shown;
   }
   /// Row `row` of the local screen without its trailing blanks.
-  std::string Row(int row) { return Trimmed(screen().RowText(row)); }
-  static std::string Trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string Row(int row) { return TrimmedRow(screen(), row); }
 
   SteadyLink* caller = nullptr;
   std::deque<std::function<void()>> steps;

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "data/player_file.h"
 #include "support/game_files.h"
+#include "support/screen_text.h"
 
 namespace keldo::testing {
 
@@ -22,10 +23,7 @@ void VisitFixture::UsePlayers(const std::vector<PlayerRecord>& players, int curr
 }
 
 PlayerRecord VisitFixture::OnDisk(int index) const {
-  std::string bytes = ReadFile(file("ZELTOR.DAT")).substr(static_cast<size_t>(index) * 453, 453);
-  PlayerRecord record;
-  std::copy(bytes.begin(), bytes.end(), record.bytes().begin());
-  return record;
+  return RecordIn(ReadFile(file("ZELTOR.DAT")), index);
 }
 
 void VisitFixture::KeysInChunks(std::vector<std::string> chunks,
@@ -41,9 +39,7 @@ void VisitFixture::KeysInChunks(std::vector<std::string> chunks,
 }
 
 std::string VisitFixture::Row(int row) {
-  std::string text = screen().RowText(row);
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return TrimmedRow(screen(), row);
 }
 
 PlayerRecord FreeSlot(int number, bool open_account) {

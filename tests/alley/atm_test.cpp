@@ -83,11 +83,6 @@ class AtmTest : public ::testing::Test, public testing::VisitFixture {
   static bool Has(const std::string& bytes, std::string_view part) {
     return bytes.find(part) != std::string::npos;
   }
-  // The break-in's draw for this visit, made as the program makes it.
-  int32_t ExpectedLimit(uint32_t seed, int32_t balance) {
-    Random probe(seed);
-    return (static_cast<int32_t>(probe(9)) + 5) * balance / 100;
-  }
   // The message for `amount` taken ("stolen") or paid in ("deposited").
   std::string Tampered(std::string_view what, int32_t amount) {
     int32_t carried = what == "stolen" ? -amount : amount;
@@ -164,14 +159,12 @@ TEST_F(AtmTest, PinsThatOpenNothing) {
 }
 
 TEST_F(AtmTest, ABreakInWithdrawalMarksTheAccountAndTellsTheOwner) {
-  visit.random.Seed(12345);
-  int32_t limit = ExpectedLimit(12345, 10000);
+  // A draw of 3 out of 9 on top of the 5 percent allowed: 8 % of $10,000.
+  visit.random.Seed(testing::FindSeed([](Random& random) { return random(9) == 3; }));
   std::string sent = Visit("4321\rYW500\r");
 
   EXPECT_TRUE(Has(sent, "Illegal Access - Of Account #9."));
-  EXPECT_TRUE(Has(sent, "\x1b[1;36m" + NumText(limit))) << "the limit is shown on the W line";
-  EXPECT_GE(limit, 500);
-  EXPECT_LE(limit, 1300);
+  EXPECT_TRUE(Has(sent, "\x1b[1;36m800")) << "the limit is shown on the W line";
   EXPECT_EQ(ReadFile(file("OLM.9")), Tampered("stolen", 500));
   EXPECT_TRUE(Exists("SATM.9"));
   EXPECT_EQ(ReadFile(file("SATM.9")), "");

@@ -12,6 +12,7 @@
 #include "support/alley_session.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
+#include "support/seeds.h"
 #include "support/visit_fixture.h"
 
 namespace keldo {
@@ -180,17 +181,20 @@ TEST_F(SabotageTest, TheSaleCostsMoneyAndEsteem) {
     std::vector<std::string> sale;  // keys at the sale
     int level;                      // 0: nothing bought
     int32_t pocket;                 // afterwards
+    int loss;                       // esteem lost, 0 when it would take more than there is
   };
+  // The draw out of the rank (4) is 3, so a sabotage of level n costs 3 + 2n esteem.
   const Case cases[] = {
-      {"too dear, then level 2", 50, {"3", "x", "2", "x"}, 2, 200},
-      {"level 1", 50, {"1", "x"}, 1, 600},
-      {"little esteem", 3, {"2", "x"}, 2, 200},
-      {"quit", 50, {"Q"}, 0, 1000},
+      {"too dear, then level 2", 50, {"3", "x", "2", "x"}, 2, 200, 7},
+      {"level 1", 50, {"1", "x"}, 1, 600, 5},
+      {"little esteem", 3, {"2", "x"}, 2, 200, 0},
+      {"quit", 50, {"Q"}, 0, 1000, 0},
   };
+  const uint32_t seed = testing::FindSeed([](Random& random) { return random(4) == 3; });
   for (const Case& c : cases) {
     UseSmiths();
     visit.Record.Set(player::Esteem, c.esteem);
-    visit.random.Seed(777);
+    visit.random.Seed(seed);
     std::vector<std::string> chunks = {"\x1b", "gold\r", "Y"};
     chunks.insert(chunks.end(), c.sale.begin(), c.sale.end());
     std::string deed;
@@ -212,14 +216,11 @@ TEST_F(SabotageTest, TheSaleCostsMoneyAndEsteem) {
                                            "EOM\xAF\r\n")
         << c.what;
     std::filesystem::remove(file("OLM.4"));
-    Random probe(777);
-    int loss = static_cast<int>(probe(4)) + 2 * c.level;  // rank 4
-    if (loss > c.esteem) {
-      EXPECT_EQ(visit.Record.Get(player::Esteem), c.esteem) << c.what;
+    EXPECT_EQ(visit.Record.Get(player::Esteem), c.esteem - c.loss) << c.what;
+    if (c.loss == 0) {
       EXPECT_NE(deed.find("Your evil deed has been done!"), std::string::npos) << deed;
     } else {
-      EXPECT_EQ(visit.Record.Get(player::Esteem), c.esteem - loss) << c.what;
-      EXPECT_NE(deed.find("Your evil deed has been done but you lose " + std::to_string(loss) +
+      EXPECT_NE(deed.find("Your evil deed has been done but you lose " + std::to_string(c.loss) +
                           " esteem!"),
                 std::string::npos)
           << deed;

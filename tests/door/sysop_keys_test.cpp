@@ -63,12 +63,13 @@ TEST(SysopKeysAdjust, F7AndF8MoveTheTimeByFiveMinutesWithin16Bits) {
 }
 
 TEST(SysopKeysContext, FunctionKeysWorkOnlyBetweenContexts5And19) {
-  for (int context : {0, 4, 5, 6, 10, 19, 20}) {
+  const std::pair<int, bool> contexts[] = {{0, false}, {4, false}, {5, true},  {6, true},
+                                           {10, true}, {19, true}, {20, false}};
+  for (const auto& [context, allowed] : contexts) {
     LiveDoor f;
     f.door.HotKeyContext = static_cast<KeyContext>(context);
     f.F(7).SysopTypes("z");
     EXPECT_EQ(ReadKey(f.door), 'z') << context << ": a function key delivers nothing";
-    bool allowed = context > 4 && context < 20;
     EXPECT_EQ(f.door.TimeAdjust, allowed ? 5 : 0) << context;
   }
 }

@@ -69,11 +69,12 @@ TEST(TimeCheckClock, CountsTheSecondsOfTheMinuteDown) {
     int16_t allowed;
     int16_t adjust;
     std::string shown;
+    int column;  // where the clock starts
   };
   const Case cases[] = {
-      {30, 10, 0, "9:30"},  {5, 10, 0, "9:55"},        {51, 10, 0, "9:09"},
-      {0, 10, 0, "9:60"},   {60, 10, 0, "8:60"},       {119, 10, 0, "8:01"},
-      {0, 10, 10, "19:60"}, {0, 32767, 0, "32766:60"},  // too long for column 74: moved left
+      {30, 10, 0, "9:30", 74},  {5, 10, 0, "9:55", 74},        {51, 10, 0, "9:09", 74},
+      {0, 10, 0, "9:60", 74},   {60, 10, 0, "8:60", 74},       {119, 10, 0, "8:01", 74},
+      {0, 10, 10, "19:60", 74}, {0, 32767, 0, "32766:60", 72},  // too long for 74: moved left
   };
   for (const Case& c : cases) {
     LiveDoor f;
@@ -82,8 +83,7 @@ TEST(TimeCheckClock, CountsTheSecondsOfTheMinuteDown) {
     f.clock().SleepMs(c.elapsed_seconds * 1000);
     NoteActivity(f.door);
     TimeCheck(f.door);
-    int column = c.shown.size() <= 6 ? 74 : 80 - static_cast<int>(c.shown.size());
-    EXPECT_EQ(testing::Trimmed(f.screen().RowText(25).substr(column - 1)), c.shown)
+    EXPECT_EQ(testing::Trimmed(f.screen().RowText(25).substr(c.column - 1)), c.shown)
         << c.elapsed_seconds << " s, " << c.allowed << " + " << c.adjust;
   }
 }

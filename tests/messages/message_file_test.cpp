@@ -19,8 +19,9 @@ class MessageFileTest : public ::testing::Test, public DoorFixture {
  protected:
   MessageFileTest() : visit(door, {}) {
     visit.DateText = "3/7/26";
+    // Two numbers for the sender, so a test tells which one a writer signs with.
     visit.CurrentPlayer = 3;
-    visit.Record.Set(player::PlayerNo, uint8_t{3});
+    visit.Record.Set(player::PlayerNo, uint8_t{4});
     visit.Record.Set(player::Alias, "`!Bob");
   }
   Visit visit;
@@ -32,24 +33,27 @@ TEST_F(MessageFileTest, EachWriterAppendsOneWholeMessage) {
     std::function<void()> write;
     std::string lines;  // between the header and the end line
     std::string kind;
+    const char* sender;  // CurrentPlayer 3 or the record's PlayerNo 4
   };
   const std::vector<Case> cases = {
       {"tampered", [&] { WriteMessage(visit, 9, "TAMPERED", {"`!stolen `0$500`!!"}, -500); },
-       "`!stolen `0$500`!!\r\n-500\r\n", "TAMPERED"},
-      {"message without body", [&] { WriteMessage(visit, 9, "MESSAGE", {}, 77); }, "", "MESSAGE"},
+       "`!stolen `0$500`!!\r\n-500\r\n", "TAMPERED", "3"},
+      {"message without body", [&] { WriteMessage(visit, 9, "MESSAGE", {}, 77); }, "", "MESSAGE",
+       "3"},
       {"message",
        [&] {
          WriteMessage(visit, 9, "MESSAGE", {"hi", "", "there"}, 0);
        },
-       "hi\r\n\r\nthere\r\n", "MESSAGE"},
-      {"notice", [&] { WriteNotice(visit, 9, "ACCPART"); }, "", "ACCPART"},
-      {"flirt answer", [&] { WriteFlirtAnswer(visit, 9, 7, 1); }, "7\r\n1\r\n", "FLIRT ANSWER"},
-      {"sabotage", [&] { WriteSabotageNotice(visit, 9, 2); }, "2\r\n", "SABOTAGE"},
+       "hi\r\n\r\nthere\r\n", "MESSAGE", "3"},
+      {"notice", [&] { WriteNotice(visit, 9, "ACCPART"); }, "", "ACCPART", "4"},
+      {"flirt answer", [&] { WriteFlirtAnswer(visit, 9, 7, 1); }, "7\r\n1\r\n", "FLIRT ANSWER",
+       "3"},
+      {"sabotage", [&] { WriteSabotageNotice(visit, 9, 2); }, "2\r\n", "SABOTAGE", "4"},
   };
   std::string expected;
   for (const Case& c : cases) {
     c.write();
-    expected += "\xAE" + c.kind + "\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n" + c.lines +
+    expected += "\xAE" + c.kind + "\xAF\r\n3/7/26\r\n`!Bob\r\n" + c.sender + "\r\n" + c.lines +
                 "\xAE"
                 "EOM\xAF\r\n";
     EXPECT_EQ(ReadFile(file("OLM.9")), expected) << c.what;
@@ -68,7 +72,7 @@ TEST_F(MessageFileTest, AnExistingFileInAnotherSpellingIsAppendedTo) {
   WriteFile(file("olm.7"), "older\r\n");
   WriteNotice(visit, 7, "REJPART");
   EXPECT_EQ(ReadFile(file("olm.7")),
-            "older\r\n\xAEREJPART\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n\xAE"
+            "older\r\n\xAEREJPART\xAF\r\n3/7/26\r\n`!Bob\r\n4\r\n\xAE"
             "EOM\xAF\r\n");
   EXPECT_FALSE(std::filesystem::exists(file("OLM.7")));
 }

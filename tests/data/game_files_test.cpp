@@ -45,23 +45,30 @@ TEST_F(GameFilesTest, TheLastEntryNamedExactlyKeldoIsOurs) {
   EXPECT_EQ(read.MenuName(7), "THE ALLEY");
 }
 
-TEST_F(GameFilesTest, ShortFilesAreReadPastEndOfFile) {
+// Every length short of a whole record is read past the end of the file, and the file is left
+// as it was; the whole record reads.
+TEST_F(GameFilesTest, EveryTruncatedLengthIsReadPastEndOfFile) {
   struct Case {
     const char* name;
     size_t size;
     std::function<void()> read;
   };
   const Case cases[] = {
-      {"VOD.DAT", 1529, [&] { ReadModuleList(door); }},
-      {"ZRMaint.Dat", 300, [&] { ReadMaintenance(door); }},
-      {"PARTNER.DAT", 0, [&] { ReadPartners(door); }},
+      {"VOD.DAT", 1530, [&] { ReadModuleList(door); }},
+      {"ZRMaint.Dat", 622, [&] { ReadMaintenance(door); }},
+      {"PARTNER.DAT", PartnerTable::kSize, [&] { ReadPartners(door); }},
   };
   for (const Case& c : cases) {
+    for (size_t size = 0; size < c.size; ++size) {
+      WriteFile(file(c.name), std::string(size, '\x01'));
+      ModuleEnd end = EndOf(c.read);
+      ASSERT_TRUE(end.run_time_error) << c.name << " of " << size;
+      ASSERT_EQ(end.code, 100) << c.name << " of " << size;
+      ASSERT_EQ(ReadFile(file(c.name)).size(), size) << "left as it was: " << c.name;
+    }
     WriteFile(file(c.name), std::string(c.size, '\x01'));
-    ModuleEnd end = EndOf(c.read);
-    EXPECT_TRUE(end.run_time_error) << c.name;
-    EXPECT_EQ(end.code, 100) << c.name;
-    EXPECT_EQ(ReadFile(file(c.name)).size(), c.size) << "left as it was: " << c.name;
+    c.read();
+    EXPECT_EQ(ReadFile(file(c.name)).size(), c.size) << c.name;
   }
 }
 

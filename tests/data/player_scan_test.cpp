@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "data/player_file.h"
 #include "support/door_fixture.h"
 #include "support/game_files.h"
 
@@ -60,6 +61,29 @@ TEST_F(PlayerScanTest, StopsAt150RecordsAndIgnoresAShortRecordAtTheEnd) {
   EXPECT_EQ(Visited(0), Range(0, 150));
   WritePlayers(3, std::string(100, 'x'));
   EXPECT_EQ(Visited(0), Range(0, 3));
+}
+
+// A file of two records cut at every length: a scan sees only the whole records, and record 1
+// reads only when the file holds all of it.
+TEST_F(PlayerScanTest, AFileCutAtEveryLengthGivesItsWholeRecordsOnly) {
+  WritePlayers(2);
+  const std::string whole = testing::ReadFile(file("ZELTOR.DAT"));
+  for (size_t size = 0; size <= whole.size(); ++size) {
+    WriteFile(file("ZELTOR.DAT"), whole.substr(0, size));
+    std::vector<int> expected = size < 453   ? std::vector<int>{}
+                                : size < 906 ? std::vector<int>{0}
+                                             : std::vector<int>{0, 1};
+    ASSERT_EQ(Visited(0), expected) << size;
+    PlayerRecord record;
+    if (size < 906) {
+      ModuleEnd end = EndOf([&] { ReadPlayerRecord(door, "ZELTOR.DAT", 1, record); });
+      ASSERT_EQ(end.code, 100) << size;
+      ASSERT_TRUE(end.run_time_error) << size;
+    } else {
+      ReadPlayerRecord(door, "ZELTOR.DAT", 1, record);
+      EXPECT_EQ(record.Get(player::Alias), "Cop1");
+    }
+  }
 }
 
 TEST_F(PlayerScanTest, AMissingPlayerFileEndsTheModuleAsAnyMissingFile) {

@@ -114,10 +114,14 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
   }
-  int fd = ::open(path->c_str(), flags, 0666);
+  // Opened without blocking: a FIFO or a device put where a data file belongs would otherwise
+  // hold the node in open() for good, with the file's lock taken.  Only a regular file is a data
+  // file; the blocking mode comes back for it.
+  int fd = ::open(path->c_str(), flags | O_NONBLOCK, 0666);
   if (fd < 0) return std::nullopt;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return std::nullopt;
   }

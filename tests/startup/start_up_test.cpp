@@ -1,5 +1,6 @@
 // Whole visits through RunModule: start-up, the alley menu, 'Q' and the exit chain.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -193,6 +194,23 @@ TEST_F(StartUpTest, AMissingConfigurationIsFileNotOpen) {
   EXPECT_EQ(s.Run(Session::NormalParams()), 103);
   EXPECT_TRUE(ScreenHas("ERROR: Configuration file, ZR.1, is missing!"));
   EXPECT_FALSE(Exists("KELDO.ERR")) << "the exit procedure is not installed yet";
+}
+
+// A FIFO in place of a data file ends the visit through the file-error path at once, instead of
+// holding the node in open() with the file's lock taken; no lock is left behind.
+TEST_F(StartUpTest, AFifoInPlaceOfADataFileIsAnOpenError) {
+  const std::pair<const char*, int> cases[] = {{"VOD.DAT", 11}, {"ZR.1", 103}, {"ALLEY.Ans", 11}};
+  for (const auto& [name, code] : cases) {
+    Session run;
+    testing::WriteMinimalGame(run.dir());
+    std::filesystem::remove(run.file(name));
+    ASSERT_EQ(::mkfifo(run.file(name).c_str(), 0600), 0);
+    EXPECT_EQ(run.Run(Session::NormalParams()), code) << name;
+    for (const auto& entry : std::filesystem::directory_iterator(run.dir())) {
+      std::string file = entry.path().filename().string();
+      EXPECT_NE(file.back(), 'X') << name << ": the lock " << file << " is left";
+    }
+  }
 }
 
 TEST_F(StartUpTest, ANodeNameCannotLeaveTheDataDirectory) {

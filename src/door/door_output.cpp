@@ -1,5 +1,6 @@
 #include "door/door_output.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/door.h"
@@ -244,8 +245,21 @@ void Pause(Door& door, std::string_view text, PauseMode mode) {
 }
 
 void WriteLocalLine(Door& door, std::string_view text) {
-  door.screen.Write(text);
-  door.screen.NewLine();
+  // A colour code shows as its colour, never as the two characters; the colour in use comes
+  // back afterwards, so what the caller is sent next keeps its colour on both sides.
+  ScreenModel& screen = door.screen;
+  const uint8_t color = static_cast<uint8_t>(screen.text_color() + (screen.blink() ? 16 : 0));
+  for (;;) {
+    size_t tick = text.find('`');
+    if (tick == std::string_view::npos) break;
+    screen.Write(text.substr(0, tick));
+    int code = tick + 1 < text.size() ? ColorCodeOf(text[tick + 1]) : -1;
+    if (code >= 0) screen.SetTextColor(static_cast<uint8_t>(code));
+    text.remove_prefix(std::min(tick + 2, text.size()));
+  }
+  screen.Write(text);
+  screen.NewLine();
+  screen.SetTextColor(color);
 }
 
 }  // namespace keldo

@@ -44,7 +44,7 @@ enum class PauseMode : uint8_t {
 /// The 10-4 prompt after `text`, then one key (a chat's return code is not taken as one).
 void Pause(Door& door, std::string_view text, PauseMode mode);
 
-/// A line for the sysop only, on the local screen, written as it is (backticks included).
+/// A line for the sysop only, on the local screen; its colour codes show as their colours.
 void WriteLocalLine(Door& door, std::string_view text);
 
 }  // namespace keldo

@@ -95,11 +95,15 @@ TEST_F(PlayerFileTest, AFileThatCannotBeOpenedStopsWithCodeElevenAndItsCode) {
   EXPECT_EQ(end.code, 11);
   EXPECT_FALSE(end.run_time_error);
   EXPECT_EQ(screen().Text(),
-            "`%\xFE Error: Opening pf file... Please notify Sysop.\n"
+            "\xFE Error: Opening pf file... Please notify Sysop.\n"
             "\n"
-            "`% \xFE"
+            " \xFE"
             "Error: Opening pf -- Exiting at Errorlevel 11" +
                 std::string(22, '\n'));
+  // The colour code shows as white, not as "`%"; the colour in use comes back afterwards.
+  EXPECT_EQ(screen().At(1, 1).color, 15);
+  EXPECT_EQ(screen().At(2, 3).color, 15);
+  EXPECT_EQ(screen().text_color(), 7);
   EXPECT_FALSE(std::filesystem::exists(file("ZELTOR.DAX"))) << "the lock is released";
 }
 

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "assets.h"
+#include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/player_record.h"
@@ -24,14 +26,33 @@ struct DemoPlayer {
   int32_t pocket;
   int32_t bank;
   uint16_t pin;
+  std::array<int16_t, 3> academy;  // own Barricade, Mile Run and Rope Climb times; 0 not run
 };
 
 constexpr DemoPlayer kPlayers[] = {
-    {"Sam Sysop", "`!Sarge", 3, 0, 1250, 5400, 1234},
-    {"Rita Caller", "`#Rita", 5, 1, 320, 12000, 4321},
-    {"Joe Night", "Nightstick Joe", 1, 0, 75, 600, 0},
-    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777},
+    {"Sam Sysop", "`!Sarge", 3, 0, 1250, 5400, 1234, {2345, 7123, 1234}},
+    {"Rita Caller", "`#Rita", 5, 1, 320, 12000, 4321, {2210, 6455, 1870}},
+    {"Joe Night", "Nightstick Joe", 1, 0, 75, 600, 0, {3102, 0, 0}},
+    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777, {2480, 6920, 980}},
 };
+
+// The academy's records: Rita holds the Barricade and the Mile Run, Vera the Rope Climb.
+constexpr std::string_view kHighs = "`#Rita\r\n2210\r\n`#Rita\r\n6455\r\n`$Vera `0Long\r\n980\r\n";
+
+// zpa.dat: one record per player (the open slot too), the three own times in their fields.
+std::string AcademyFile() {
+  std::string bytes;
+  for (size_t i = 0; i <= std::size(kPlayers); ++i) {
+    AcademyPlayer record;
+    if (i < std::size(kPlayers)) {
+      record.Set(academy::BarricadeTime, kPlayers[i].academy[0]);
+      record.Set(academy::MileRunTime, kPlayers[i].academy[1]);
+      record.Set(academy::RopeClimbTime, kPlayers[i].academy[2]);
+    }
+    bytes.append(reinterpret_cast<const char*>(record.bytes().data()), AcademyPlayer::kSize);
+  }
+  return bytes;
+}
 
 PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   PlayerRecord record;
@@ -131,6 +152,8 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
       {"ZRMAINT.DAT", std::string(BytesOf(settings))},
       {"ZR.1", config},
       {"ZA.0", config},
+      {"zpa.dat", AcademyFile()},
+      {"Highs.dat", std::string(kHighs)},
   };
   for (const Asset& asset : Assets()) {
     outputs.push_back({std::string(asset.name), std::string(asset.bytes)});

@@ -38,5 +38,7 @@ DeepAlley DeepAlleyFor(int rank);
 /// Pocket item numbers with a use in the fight.
 inline constexpr int kTwinkieItem = 0;
 inline constexpr int kTrackShoesItem = 9;
+/// The item number of an empty pocket slot.
+inline constexpr int kEmptySlot = 99;
 
 }  // namespace keldo

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/player_record.h"
@@ -48,6 +49,7 @@ class Visit : public DoorUser {
   PlayerRecord Record;  // the current-record buffer
   ModuleList Modules;
   Maintenance Settings;
+  AcademyRecords Academy;  // loaded at start-up in normal mode when zpa.dat exists
 
   /// The module's exit procedure runs on the way out (set once start-up has installed it).
   bool ModuleExitInstalled = false;

@@ -4,6 +4,7 @@
 #include "alley/command_loop.h"
 #include "base/module_end.h"
 #include "base/text.h"
+#include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/player_file.h"
@@ -40,9 +41,10 @@ void MeasureAlias(Visit& visit) {
   visit.AliasCodeChars = static_cast<int16_t>(2 * ticks);
 }
 
-void LoadAcademyTimes(Visit& /*visit*/) {
-  // Seam: the player's academy best times (zpa.dat, Highs.dat) are loaded here for the status
-  // screen.
+// The academy's records first (Highs.dat is created when missing), then the player's own times.
+void LoadAcademyTimes(Visit& visit) {
+  visit.Academy.BestTimes = LoadBestTimes(visit.door, visit.Record.Get(player::Alias));
+  visit.Academy.AcademyTimes = keldo::LoadAcademyTimes(visit.door, visit.CurrentPlayer);
 }
 
 }  // namespace

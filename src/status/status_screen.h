@@ -4,11 +4,11 @@ namespace keldo {
 
 class Visit;
 
-/// The player's full-screen status panel ('V'), with his pocket items and academy best times.
-/// The command loop draws the alley again afterwards, so the panel may leave the screen in any
-/// state.
-///
-/// Seam: the panel is not built yet; for now nothing is shown.
+/// The player's full-screen status panel ('V' in the alley and in the fight): the alias as
+/// title, his statistics, the ten pocket slots and, in normal mode when zpa.dat exists, his
+/// academy times beside the academy's records.  Empty pocket slots are moved behind the items
+/// first (in the record in memory).  Waits for one key; a sysop chat meanwhile draws the bottom
+/// rows again.  The caller redraws its own screen afterwards; AnsiLocal is left cleared.
 void StatusScreen(Visit& visit);
 
 }  // namespace keldo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/academy_times.h"
+#include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/session.h"
 
@@ -33,6 +35,20 @@ TEST(DemoGame, KeepsFilesThatExist) {
   ASSERT_TRUE(admin::WriteDemoGame(s.dir(), &error)) << error;
   EXPECT_EQ(ReadFile(s.file("ZR.1")), "COMPORT 0\r\nSTATUS OFF\r\n");
   EXPECT_TRUE(std::filesystem::exists(s.file("ALLEY.Ans")));
+}
+
+TEST(DemoGame, HasAcademyTimesForTheStatusScreen) {
+  testing::DoorFixture f;
+  std::string error;
+  ASSERT_TRUE(admin::WriteDemoGame(f.dir.path(), &error)) << error;
+  using Times = std::array<int16_t, kAcademyEvents>;
+  EXPECT_EQ(LoadAcademyTimes(f.door, 0), (Times{2345, 7123, 1234}));
+  EXPECT_EQ(LoadAcademyTimes(f.door, 2), (Times{3102, 0, 0}));
+  auto records = LoadBestTimes(f.door, "nobody");
+  EXPECT_EQ(records[kBarricade].Holder, "`#Rita");
+  EXPECT_EQ(records[kMileRun].Time, 6455);
+  EXPECT_EQ(records[kRopeClimb].Holder, "`$Vera `0Long");
+  EXPECT_EQ(records[kRopeClimb].Time, 980);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ enum class Redraw {
 void DeepIntoTheAlley(Visit& visit, AlleyRun& /*run*/) {
   if (DeepAlleyFor(visit.Record.Get(player::Rank)) != DeepAlley::kThugs) return;
   visit.Record.Set(player::FoughtToday, uint8_t{1});
-  Fight(visit);
+  Fight(visit, StatusScreen);
 }
 
 // One command of the alley.  `used_up` tells whether the player has had what the key stands

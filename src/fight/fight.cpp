@@ -189,8 +189,4 @@ void Fight(Visit& visit, const StatusView& show_status) {
   FightLoop(visit, fight, show_status);
 }
 
-void Fight(Visit& visit) {
-  Fight(visit, nullptr);
-}
-
 }  // namespace keldo

@@ -19,7 +19,4 @@ using StatusView = std::function<void(Visit&)>;
 /// screen in any state.
 void Fight(Visit& visit, const StatusView& show_status);
 
-/// The same fight, in which 'V' only draws the fight again.
-void Fight(Visit& visit);
-
 }  // namespace keldo

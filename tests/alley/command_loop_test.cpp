@@ -113,14 +113,16 @@ TEST(CommandLoopTest, DeepIntoTheAlleyFightsOnlyTheRanksThatFight) {
     SCOPED_TRACE(c.rank);
     AlleySession s;
     s.Player([&](PlayerRecord& r) { r.Set(player::Rank, static_cast<uint8_t>(c.rank)); });
-    EXPECT_EQ(s.Play("BbQ"), 0);
+    // A fighter runs from the thugs at once, which ends the visit.
+    EXPECT_EQ(s.Play(c.fights ? "BC Q" : "BbQ"), 0);
     const std::string& bytes = s.received();
-    // Every 'B' taken draws the alley and its menu again, then the prompt at row 15.
-    int taken = c.fights ? 1 : 2;
-    EXPECT_EQ(Count(bytes, kClear), 1 + taken);
-    EXPECT_EQ(Count(testing::WithoutAnsi(bytes), "Your Command Harry : "), taken)
+    EXPECT_EQ(Count(s.Shown(), "thugs jump you!"), c.fights ? 1 : 0);
+    // Every 'B' that finds nobody draws the alley and its menu again, then the prompt at row 15.
+    int redrawn = c.fights ? 0 : 2;
+    EXPECT_EQ(Count(bytes, kClear), c.fights ? 2 : 3) << "the alley, then the fight or the alley";
+    EXPECT_EQ(Count(testing::WithoutAnsi(bytes), "Your Command Harry : "), redrawn)
         << "the menu's short prompt";
-    EXPECT_EQ(Count(bytes, "\x1b[15;1f"), taken) << "then the prompt at row 15";
+    EXPECT_EQ(Count(bytes, "\x1b[15;1f"), redrawn) << "then the prompt at row 15";
     EXPECT_EQ(s.After().Get(player::FoughtToday), c.fights ? 1 : 0);
   }
 }
@@ -138,8 +140,10 @@ TEST(CommandLoopTest, ARankHandedToAnotherModuleLeavesWhenItIsListed) {
 
 TEST(CommandLoopTest, TheStatusScreenIsFollowedByTheAlley) {
   AlleySession s;
-  EXPECT_EQ(s.Play("vVQ"), 0);
-  EXPECT_EQ(Count(s.received(), kClear), 3);
+  // Each status screen waits for a key of its own.
+  EXPECT_EQ(s.Play("vxVxQ"), 0);
+  EXPECT_EQ(Count(s.received(), kClear), 5) << "the alley, then the panel and the alley twice";
+  EXPECT_EQ(Count(s.Shown(), "<ANY KEY>"), 2);
   EXPECT_EQ(Count(s.received(), "\x1b[15;1f"), 2);
 }
 

@@ -47,7 +47,9 @@ void WriteMessage(Visit& visit, int recipient, std::string_view kind,
                   const std::vector<std::string>& body, int32_t amount) {
   std::string sender = kind == "The Chief" ? Tag("The Chief") : Alias(visit);
   std::vector<std::string> lines = Header(visit, kind, sender, visit.CurrentPlayer);
-  lines.insert(lines.end(), body.begin(), body.end());
+  // A body line that reads as the end line would end the message there and make the lines after
+  // it a message of their own: it is written empty, which the reader drops or shows as blank.
+  for (const std::string& line : body) lines.push_back(line == Tag("EOM") ? std::string() : line);
   if (kind == "TRANSFER" || kind == "TAMPERED" || kind == "SABOTAGE") {
     lines.push_back(NumTextPlain(amount));
   }

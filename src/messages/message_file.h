@@ -21,7 +21,8 @@ class Visit;
 std::string MessageFileName(int player);
 
 /// WriteMessage: kinds "MESSAGE", "The Chief" (body lines only), "TRANSFER", "TAMPERED" and
-/// "SABOTAGE" (body lines, then the amount).  File code "df".
+/// "SABOTAGE" (body lines, then the amount).  A body line equal to the end line is written as an
+/// empty line, so no text can end the message early.  File code "df".
 void WriteMessage(Visit& visit, int recipient, std::string_view kind,
                   const std::vector<std::string>& body, int32_t amount);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace keldo {
 namespace {
@@ -74,6 +75,13 @@ bool DataDir::Remove(std::string_view name) const {
   auto path = Resolve(name);
   if (!path) return false;
   return ::unlink(path->c_str()) == 0 || errno == ENOENT;
+}
+
+bool DataDir::Rename(std::string_view from, std::string_view to) const {
+  auto source = Resolve(from);
+  auto target = Resolve(to);
+  if (!source || !target) return false;
+  return ::rename(source->c_str(), target->c_str()) == 0;
 }
 
 File::File(File&& other) noexcept : fd_(other.fd_) {

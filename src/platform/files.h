@@ -52,6 +52,9 @@ class DataDir {
   CreateResult CreateExclusive(std::string_view name, FileId* id) const;
   /// Deletes the file; true when it is gone afterwards.
   bool Remove(std::string_view name) const;
+  /// Gives file `from` the name `to` in one step, replacing a file of that name: a reader sees
+  /// either the old file or the new one, never neither.
+  bool Rename(std::string_view from, std::string_view to) const;
 
  private:
   std::filesystem::path dir_;

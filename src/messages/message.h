@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace keldo {
+
+/// The fifteen kinds of message a message file carries, and kUnknown for a tag that is none of
+/// them.
+enum class MessageKind : uint8_t {
+  kUnknown,
+  kMessage,      // "MESSAGE": a note from another player
+  kChief,        // "The Chief": a note from the game
+  kTransfer,     // "TRANSFER": money into the bank
+  kTampered,     // "TAMPERED": the ATM account was used by someone else
+  kMwanted,      // "MWANTED": one more Most Wanted
+  kPbonus,       // "PBONUS": esteem and hours
+  kPitems,       // "PITEMS": items for the pocket
+  kFired,        // "FIRED": the partner ended the partnership
+  kPartner,      // "PARTNER": a partner request
+  kAccpart,      // "ACCPART": the player's request was accepted
+  kRejpart,      // "REJPART": the player's request was rejected
+  kDpartner,     // "DPARTNER": the partner left the game
+  kSabotage,     // "SABOTAGE": hours lost explaining to the Chief
+  kFlirtAnswer,  // "FLIRT ANSWER": the answer to the player's flirt
+  kFlirt,        // "FLIRT": a flirt to answer
+};
+
+/// The text between "\xAE" and "\xAF" of a kind's tag; empty for kUnknown.
+const char* KindText(MessageKind kind);
+
+/// The end line of every message.
+inline constexpr std::string_view kEndLine =
+    "\xAE"
+    "EOM\xAF";
+
+/// The lines a message window can hold.
+inline constexpr int kMaxMessageLines = 16;
+/// The longest line of a message window.
+inline constexpr size_t kMessageLineWidth = 80;
+
+/// One item of a "PITEMS" message.
+struct MessageItem {
+  int item = 0;  // 0..60
+  int16_t value = 0;
+};
+
+/// The message being delivered (CurrentMessage): its header as read, the numbers of its kind
+/// and, once it has been applied to the player (ApplyMessage), the lines the window shows.
+struct Message {
+  MessageKind kind = MessageKind::kUnknown;
+  std::string Kind;          // the tag line, up to 255 characters
+  std::string Date;          // the first 8 characters of the date line
+  std::string SenderAlias;   // up to 255 characters
+  std::string SenderNoText;  // up to 255 characters
+  int64_t SenderNo = 0;      // SenderNoText as a number (0 when it is none)
+  int FlirtNo = 0;           // "FLIRT": the flirt; "FLIRT ANSWER": the flirt answered
+
+  // The kind's own lines, as read: the notices (up to 80 characters each), the body of "MESSAGE"
+  // and "The Chief" (empty lines dropped or kept by kind, at most 15 shown).
+  std::vector<std::string> notices;
+  int32_t amount = 0;              // "TRANSFER", "TAMPERED"
+  int16_t esteem = 0;              // "PBONUS"
+  int16_t hours = 0;               // "PBONUS" hours of experience, "SABOTAGE" hours lost
+  bool accepted = false;           // "FLIRT ANSWER"
+  std::vector<MessageItem> items;  // "PITEMS"
+
+  /// What the window shows: MessageLines 1..LineCount.
+  std::array<std::string, kMaxMessageLines> MessageLines;
+  int LineCount = 0;
+};
+
+}  // namespace keldo

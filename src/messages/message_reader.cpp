@@ -1,0 +1,302 @@
+#include "messages/message_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "base/text.h"
+
+namespace keldo {
+namespace {
+
+constexpr size_t kTextWidth = 255;
+constexpr size_t kDateWidth = 8;
+constexpr size_t kMostItems = 15;
+constexpr int kLastItem = 60;
+constexpr int kLastFlirt = 9;
+
+// The lines of a file one after the other.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view file) : rest_(file) {}
+  bool AtEnd() const { return rest_.empty(); }
+  size_t consumed() const { return consumed_; }
+
+  std::string_view Next() {
+    size_t lf = rest_.find('\n');
+    size_t length = lf == std::string_view::npos ? rest_.size() : lf;
+    std::string_view line = rest_.substr(0, length);
+    size_t taken = lf == std::string_view::npos ? rest_.size() : lf + 1;
+    rest_.remove_prefix(taken);
+    consumed_ += taken;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+ private:
+  std::string_view rest_;
+  size_t consumed_ = 0;
+};
+
+// `line` cut to `width` bytes, without its control bytes.
+std::string Shown(std::string_view line, size_t width) {
+  std::string text;
+  for (char c : line.substr(0, width)) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) text.push_back(c);
+  }
+  return text;
+}
+
+MessageKind KindOf(std::string_view tag) {
+  static constexpr MessageKind kKinds[] = {
+      MessageKind::kMessage,  MessageKind::kChief,       MessageKind::kTransfer,
+      MessageKind::kTampered, MessageKind::kMwanted,     MessageKind::kPbonus,
+      MessageKind::kPitems,   MessageKind::kFired,       MessageKind::kPartner,
+      MessageKind::kAccpart,  MessageKind::kRejpart,     MessageKind::kDpartner,
+      MessageKind::kSabotage, MessageKind::kFlirtAnswer, MessageKind::kFlirt,
+  };
+  if (tag.size() < 2 || tag.front() != '\xAE' || tag.back() != '\xAF') return MessageKind::kUnknown;
+  std::string_view text = tag.substr(1, tag.size() - 2);
+  for (MessageKind kind : kKinds) {
+    if (text == KindText(kind)) return kind;
+  }
+  return MessageKind::kUnknown;
+}
+
+// The number on a line, when it lies within lo..hi.
+std::optional<int64_t> NumberIn(std::string_view line, int64_t lo, int64_t hi) {
+  int64_t n = WholeNumber(line.substr(0, kTextWidth));
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
+// Reads the lines of one kind from the message's body.
+class KindReader {
+ public:
+  KindReader(const std::vector<std::string_view>& body, bool has_end, MessageRead& read)
+      : body_(body), has_end_(has_end), read_(read) {}
+
+  std::string_view Line() { return used_ < body_.size() ? body_[used_++] : std::string_view(); }
+  std::string Notice() { return Shown(Line(), kMessageLineWidth); }
+
+  template <typename T>
+  T Number(int64_t lo, int64_t hi) {
+    std::optional<int64_t> n = NumberIn(Line(), lo, hi);
+    if (!n) {
+      read_.Malformed = true;
+      return 0;
+    }
+    return static_cast<T>(*n);
+  }
+  template <typename T>
+  T Number() {
+    return Number<T>(std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+  }
+
+  // The line after the kind's own lines should be the end line.  One line more at the end of the
+  // file still counts as a complete message; any other surplus makes it garbled.
+  void ExpectEnd() {
+    size_t surplus = body_.size() - std::min(used_, body_.size());
+    if (surplus == 0 || (surplus == 1 && !has_end_)) return;
+    read_.Garbled = true;
+  }
+
+  // Body lines: "MESSAGE" drops empty ones.  Reading stops at the end line, the end of the file
+  // or the sixteenth line kept; the line it stopped on is not shown, and the end line is that
+  // line only when it was reached.
+  void Body(bool keep_empty) {
+    std::vector<std::string>& lines = read_.message.notices;
+    bool full = false;
+    for (std::string_view line : body_) {
+      if (line.empty() && !keep_empty) continue;
+      lines.push_back(Shown(line, kMessageLineWidth));
+      if (lines.size() == kMaxMessageLines) {
+        full = true;
+        break;
+      }
+    }
+    if ((full || !has_end_) && !lines.empty()) lines.pop_back();
+  }
+
+ private:
+  const std::vector<std::string_view>& body_;
+  bool has_end_;
+  MessageRead& read_;
+  size_t used_ = 0;
+};
+
+void ReadKind(KindReader& in, MessageRead& read) {
+  Message& m = read.message;
+  std::vector<std::string>& notices = m.notices;
+  auto sender_in = [&](int64_t lo, int64_t hi) {
+    std::optional<int64_t> n = NumberIn(m.SenderNoText, lo, hi);
+    if (!n) read.Malformed = true;
+    m.SenderNo = n.value_or(0);
+  };
+  switch (m.kind) {
+    case MessageKind::kTransfer:
+    case MessageKind::kTampered:
+      notices.push_back(in.Notice());
+      m.amount = in.Number<int32_t>();
+      in.ExpectEnd();
+      break;
+    case MessageKind::kMwanted:
+      notices.push_back(in.Notice());
+      in.ExpectEnd();
+      break;
+    case MessageKind::kPbonus:
+      notices.push_back(in.Notice());
+      m.esteem = in.Number<int16_t>();
+      notices.push_back(in.Notice());
+      m.hours = in.Number<int16_t>();
+      in.ExpectEnd();
+      break;
+    case MessageKind::kPitems: {
+      notices.push_back(in.Notice());
+      auto count = in.Number<size_t>(0, kMostItems);
+      for (size_t i = 0; i < count && !read.Malformed; ++i) {
+        std::string_view line = in.Line().substr(0, kTextWidth);
+        size_t star = line.find('*');
+        std::optional<int64_t> item, value;
+        if (star != std::string_view::npos) {
+          item = NumberIn(line.substr(0, star), 0, kLastItem);
+          value = NumberIn(line.substr(star + 1), INT16_MIN, INT16_MAX);
+        }
+        if (!item || !value) {
+          read.Malformed = true;
+          break;
+        }
+        m.items.push_back({static_cast<int>(*item), static_cast<int16_t>(*value)});
+      }
+      in.ExpectEnd();
+      break;
+    }
+    case MessageKind::kPartner:
+    case MessageKind::kAccpart:
+    case MessageKind::kRejpart:
+      sender_in(0, 255);
+      in.ExpectEnd();
+      break;
+    case MessageKind::kFired:
+    case MessageKind::kDpartner:
+      in.ExpectEnd();
+      break;
+    case MessageKind::kSabotage:
+      m.hours = in.Number<int16_t>();
+      in.ExpectEnd();
+      break;
+    case MessageKind::kFlirtAnswer:
+      sender_in(INT16_MIN, INT16_MAX);
+      m.FlirtNo = in.Number<int>(0, kLastFlirt);
+      m.accepted = WholeNumber(in.Line().substr(0, kTextWidth)) == 0;
+      in.ExpectEnd();
+      break;
+    case MessageKind::kFlirt:
+      sender_in(INT16_MIN, INT16_MAX);
+      m.FlirtNo = in.Number<int>(0, kLastFlirt);
+      in.ExpectEnd();
+      break;
+    case MessageKind::kMessage:
+      in.Body(false);
+      break;
+    case MessageKind::kChief:
+      in.Body(true);
+      break;
+    case MessageKind::kUnknown:
+      break;
+  }
+}
+
+// True when `file` has at most four lines: it ends within the first message's header.
+bool EndsInHeader(std::string_view file) {
+  LineReader lines(file);
+  for (int i = 0; i < 4; ++i) {
+    lines.Next();
+    if (lines.AtEnd()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* KindText(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::kMessage:
+      return "MESSAGE";
+    case MessageKind::kChief:
+      return "The Chief";
+    case MessageKind::kTransfer:
+      return "TRANSFER";
+    case MessageKind::kTampered:
+      return "TAMPERED";
+    case MessageKind::kMwanted:
+      return "MWANTED";
+    case MessageKind::kPbonus:
+      return "PBONUS";
+    case MessageKind::kPitems:
+      return "PITEMS";
+    case MessageKind::kFired:
+      return "FIRED";
+    case MessageKind::kPartner:
+      return "PARTNER";
+    case MessageKind::kAccpart:
+      return "ACCPART";
+    case MessageKind::kRejpart:
+      return "REJPART";
+    case MessageKind::kDpartner:
+      return "DPARTNER";
+    case MessageKind::kSabotage:
+      return "SABOTAGE";
+    case MessageKind::kFlirtAnswer:
+      return "FLIRT ANSWER";
+    case MessageKind::kFlirt:
+      return "FLIRT";
+    case MessageKind::kUnknown:
+      break;
+  }
+  return "";
+}
+
+MessageRead ReadFirstMessage(std::string_view file) {
+  MessageRead read;
+  if (EndsInHeader(file)) {
+    read.HeaderCut = true;
+    read.End = file.size();
+    return read;
+  }
+  LineReader reader(file);
+  std::vector<std::string_view> lines;
+  bool has_end = false;
+  while (!reader.AtEnd()) {
+    std::string_view line = reader.Next();
+    if (line == kEndLine) {
+      has_end = true;
+      break;
+    }
+    lines.push_back(line);
+  }
+  read.End = reader.consumed();
+
+  Message& m = read.message;
+  std::array<std::string_view, 4> header{};
+  for (size_t i = 0; i < header.size() && i < lines.size(); ++i) header[i] = lines[i];
+  m.Kind = std::string(header[0].substr(0, kTextWidth));
+  m.Date = Shown(header[1], kDateWidth);
+  m.SenderAlias = Shown(header[2], kTextWidth);
+  m.SenderNoText = std::string(header[3].substr(0, kTextWidth));
+  m.SenderNo = WholeNumber(m.SenderNoText);
+  // An end line inside the header leaves a message that cannot be read as its kind.
+  m.kind = lines.size() < header.size() ? MessageKind::kUnknown : KindOf(m.Kind);
+
+  std::vector<std::string_view> body;
+  if (lines.size() > header.size()) body.assign(lines.begin() + header.size(), lines.end());
+  KindReader in(body, has_end, read);
+  ReadKind(in, read);
+  return read;
+}
+
+}  // namespace keldo

@@ -1,0 +1,108 @@
+#include "messages/partner_step.h"
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "data/partner_file.h"
+#include "door/door.h"
+#include "door/door_input.h"
+#include "door/door_output.h"
+#include "game/visit.h"
+#include "messages/display_columns.h"
+#include "messages/message.h"
+#include "messages/message_file.h"
+#include "messages/news.h"
+
+namespace keldo {
+namespace {
+
+constexpr uint8_t kNobody = 255;
+constexpr int kWindowColumns = 75;
+
+void TakePartner(PlayerRecord& record, const Message& m) {
+  record.Set(player::PartnerName, m.SenderAlias);
+  record.Set(player::PartnerNo, static_cast<uint8_t>(m.SenderNo));
+}
+
+void ClearPartner(PlayerRecord& record) {
+  record.Set(player::PartnerName, "");
+  record.Set(player::PartnerNo, kNobody);
+  record.Set(player::RequestedPartner, kNobody);
+}
+
+// Completes the entries the sender opened with the player; the search ends at the first entry
+// that names the player as second partner.  Returns the news items of the new partnerships.
+std::vector<std::string> EnterPartnership(Visit& visit, const Message& m) {
+  const PlayerRecord& record = visit.Record;
+  std::string alias = record.Get(player::Alias);
+  std::vector<std::string> news;
+  PartnerUpdate update = ReadPartners(visit.door);
+  PartnerTable& table = update.table;
+  for (int i = 0; i < PartnerTable::kEntries; ++i) {
+    if (table.Get(PartnerTable::FirstAlias(i)) == m.SenderAlias) {
+      table.Set(PartnerTable::SecondAlias(i), alias);
+      table.Set(PartnerTable::SecondRank(i), record.Get(player::Rank));
+      table.Set(PartnerTable::SecondPlayer(i), record.Get(player::PlayerNo));
+      news.push_back("`*`!" + table.Get(PartnerTable::FirstAlias(i)) + " `3and `!" +
+                     table.Get(PartnerTable::SecondAlias(i)) + " `3have become partners");
+    }
+    if (table.Get(PartnerTable::SecondAlias(i)) == alias) break;
+  }
+  WritePartners(visit.door, update);
+  return news;
+}
+
+void FreeSendersEntries(Visit& visit, const Message& m) {
+  PartnerUpdate update = ReadPartners(visit.door);
+  PartnerTable& table = update.table;
+  for (int i = 0; i < PartnerTable::kEntries; ++i) {
+    if (table.Get(PartnerTable::FirstAlias(i)) != m.SenderAlias) continue;
+    table.Set(PartnerTable::FirstAlias(i), "");
+    table.Set(PartnerTable::SecondRank(i), kNobody);
+    table.Set(PartnerTable::SecondPlayer(i), kNobody);
+  }
+  WritePartners(visit.door, update);
+}
+
+void AnswerRequest(Visit& visit, const Message& m) {
+  Door& door = visit.door;
+  GotoXY(door, 38, 21);
+  uint8_t key = ChooseKey(door, "AR");
+  GotoXY(door, 4, 23);
+  int sender = static_cast<int>(m.SenderNo);
+  if (key == 'A') {
+    Print(door, AliasLine("`!", m.SenderAlias, " `3will be gleefully notified!", kWindowColumns));
+    TakePartner(visit.Record, m);
+    WriteNotice(visit, sender, "ACCPART");
+    // The news goes out once the partner file is written back and its lock released.
+    for (const std::string& item : EnterPartnership(visit, m)) AddNews(door, item);
+  } else {
+    Print(door, AliasLine("`!", m.SenderAlias, " `3will be reluctantly notified!", kWindowColumns));
+    ClearPartner(visit.Record);
+    WriteNotice(visit, sender, "REJPART");
+    FreeSendersEntries(visit, m);
+  }
+}
+
+}  // namespace
+
+void PartnerStep(Visit& visit, const Message& m, int footer_column) {
+  switch (m.kind) {
+    case MessageKind::kPartner:
+      AnswerRequest(visit, m);
+      break;
+    case MessageKind::kAccpart:
+      TakePartner(visit.Record, m);
+      break;
+    case MessageKind::kRejpart:
+      ClearPartner(visit.Record);
+      break;
+    default:
+      return;
+  }
+  visit.door.files.Remove("PARTREQ." + NumTextPlain(visit.CurrentPlayer));
+  GotoXY(visit.door, footer_column, 24);
+}
+
+}  // namespace keldo

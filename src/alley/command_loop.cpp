@@ -16,6 +16,7 @@
 #include "door/door_output.h"
 #include "fight/fight.h"
 #include "game/visit.h"
+#include "messages/inbox.h"
 #include "status/status_screen.h"
 
 namespace keldo {
@@ -101,10 +102,6 @@ void PutBack(Visit& visit, Redraw redraw) {
       if (!visit.LeaveAlley) RedrawAlley(visit);
       break;
   }
-}
-
-void CheckInbox(Visit& /*visit*/) {
-  // Seam: messages waiting for the player are delivered here between two menu keys.
 }
 
 }  // namespace

@@ -147,5 +147,29 @@ TEST(CommandLoopTest, TheStatusScreenIsFollowedByTheAlley) {
   EXPECT_EQ(Count(s.received(), "\x1b[15;1f"), 2);
 }
 
+// The inbox is delivered at the top of every turn, before the menu key is read, and only in
+// normal mode; the record it changed is written back.
+TEST(CommandLoopTest, WaitingMessagesComeBeforeTheMenuKeyInNormalModeOnly) {
+  const std::string transfer =
+      "\xAETRANSFER\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\n`!Bob sent you `0$250\r\n250\r\n\xAE"
+      "EOM\xAF\r\n";
+  for (bool test_mode : {false, true}) {
+    SCOPED_TRACE(test_mode ? "test mode" : "normal mode");
+    AlleySession s;
+    s.Player([](PlayerRecord& r) { r.Set(player::BankMoney, int32_t{1000}); });
+    testing::WriteFile(s.file("OLM.5"), transfer);
+    std::vector<std::string> params = testing::Session::NormalParams();
+    if (test_mode) params[2] = "2";
+    EXPECT_EQ(s.Play("\rQ", 12345, params), 0);
+    const std::string shown = s.Shown();
+    size_t notice = shown.find("Bob sent you $250");
+    EXPECT_EQ(notice != std::string::npos, !test_mode) << shown;
+    EXPECT_EQ(std::filesystem::exists(s.file("OLM.5")), test_mode);
+    if (test_mode) continue;
+    EXPECT_LT(notice, shown.rfind("Your Command Harry V [$1,234]")) << "then the menu's prompt";
+    EXPECT_EQ(s.After().Get(player::BankMoney), 1250);
+  }
+}
+
 }  // namespace
 }  // namespace keldo

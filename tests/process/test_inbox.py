@@ -1,0 +1,121 @@
+"""Other processes append to a player's messages while his node delivers them.
+
+Usage: test_inbox.py <path of keldo> <path of keldo-admin>
+
+A caller on standard input/output plays player 0 of a demo game.  Meanwhile four appender
+processes send him 25 transfers each through the game's lock protocol (the lock file OLM.X taken
+by exclusive creation, the message appended, the lock deleted), as other nodes and the main game
+do.  The caller answers every message window with Enter and starts a new turn with a used-up key
+whenever the menu waits, until every appender is done and the file is gone.  Every transfer must
+then be delivered exactly once and whole: the bank holds the sum of them all, each notice was
+shown once, and no message file, temporary file or lock is left.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
+from pty_screen import PtySession  # noqa: E402
+
+SENDERS = 4
+EACH = 25
+BANK_OFFSET = 85  # BankMoney, signed 32-bit, of record 0
+PAYOFF_TAKEN = 146  # set, so that 'T' is a key that does nothing but start a new turn
+
+check = Checks(110.0)
+
+APPENDER = r"""
+import os, sys, time
+sender, count = int(sys.argv[1]), int(sys.argv[2])
+for i in range(count):
+    amount = sender * 1000 + i + 1
+    message = ("\xaeTRANSFER\xaf\r\n3/7/26\r\nSender%d\r\n%d\r\nTransfer %d-%d\r\n%d\r\n\xaeEOM\xaf\r\n"
+               % (sender, sender, sender, i, amount)).encode("latin-1")
+    while True:
+        try:
+            os.close(os.open("OLM.X", os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o644))
+            break
+        except FileExistsError:
+            time.sleep(0.002)
+    with open("OLM.0", "ab") as f:
+        f.write(message)
+    os.unlink("OLM.X")
+    time.sleep(0.01)
+"""
+
+
+def main():
+    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as tmp:
+        game = os.path.join(tmp, "game")
+        os.mkdir(game)
+        result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+        check(result.returncode == 0, "keldo-admin demo")
+        for name in os.listdir(game):
+            if name.upper().startswith("OLM."):
+                os.remove(os.path.join(game, name))
+        with open(os.path.join(game, "ZR.1"), "w") as f:
+            f.write("FOSSIL\r\n")
+        player_file = os.path.join(game, "ZELTOR.DAT")
+        with open(player_file, "r+b") as f:
+            f.seek(PAYOFF_TAKEN)
+            f.write(b"\x01")
+            f.seek(BANK_OFFSET)
+            bank_before = struct.unpack("<i", f.read(4))[0]
+
+        session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game)
+        appenders = []
+        try:
+            if not check(session.wait_for(lambda s: s.screen_has("Your Command"), 10.0),
+                         "the menu's prompt"):
+                return check.summary()
+            appenders = [subprocess.Popen([sys.executable, "-c", APPENDER, str(k), str(EACH)],
+                                          cwd=game) for k in range(1, SENDERS + 1)]
+            olm = os.path.join(game, "OLM.0")
+            deadline = time.monotonic() + 80.0
+            while time.monotonic() < deadline:
+                session.wait_quiet(0.05, 1.0)
+                last_row = session.rows()[23]
+                if "ENTER" in last_row:
+                    session.send("\r")
+                    continue
+                done = all(a.poll() is not None for a in appenders)
+                if done and not os.path.exists(olm):
+                    break
+                session.send("T")  # used up today: the turn only delivers the inbox
+            check(all(a.wait(5) == 0 for a in appenders), "every appender finished")
+            check(not os.path.exists(olm), "every message delivered: OLM.0 is gone")
+            session.send("Q")
+            status = session.wait_exit(10.0)
+            check(status == (0, None), "Q ends with exit code 0", "status %s" % (status,))
+
+            shown = bytes(session.raw).decode("cp437", "replace")
+            counts = [shown.count("Transfer %d-%d\x1b" % (k, i)) + shown.count("Transfer %d-%d\r" % (k, i))
+                      for k in range(1, SENDERS + 1) for i in range(EACH)]
+            check(all(c == 1 for c in counts), "each of the %d notices shown once" % len(counts),
+                  "counts seen: %s" % sorted(set(counts)))
+            with open(player_file, "rb") as f:
+                f.seek(BANK_OFFSET)
+                bank_after = struct.unpack("<i", f.read(4))[0]
+            total = sum(k * 1000 + i + 1 for k in range(1, SENDERS + 1) for i in range(EACH))
+            check(bank_after - bank_before == total, "the bank gained every transfer once",
+                  "gained %d of %d" % (bank_after - bank_before, total))
+            left = [n for n in os.listdir(game)
+                    if n.upper() in ("OLM.X", "TEMPM.0", "TEMPM.X", "ZELTOR.DAX")]
+            check(not left, "no lock or temporary file left", "%s" % left)
+            check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR written")
+        finally:
+            for a in appenders:
+                if a.poll() is None:
+                    a.kill()
+            session.kill()
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -13,7 +13,9 @@
 #include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
+#include "data/partner_file.h"
 #include "data/player_record.h"
+#include "messages/message_file.h"
 
 namespace keldo::admin {
 namespace {
@@ -101,6 +103,33 @@ std::string_view BytesOf(const ByteRecord<N>& record) {
   return {reinterpret_cast<const char*>(record.bytes().data()), N};
 }
 
+// What waits for Sarge (player 0) at his first visit: one message of each kind a player meets
+// early, as other players and the main game would have written them.
+std::string DemoMessages() {
+  return MessageText("MESSAGE", "3/6/26", "`#Rita", 1,
+                     {"`3Sarge, meet me in the alley after your shift.",
+                      "`3Bring the money you owe me.  Reply if you dare!"}) +
+         MessageText("TRANSFER", "3/6/26", "`$Vera `0Long", 3,
+                     {"`!Vera Long `3has transferred `0$500 `3to your account.", "500"}) +
+         MessageText("FLIRT", "3/6/26", "`#Rita", 1, {"2"}) +
+         MessageText("PARTNER", "3/6/26", "`$Vera `0Long", 3, {}) +
+         MessageText("The Chief", "3/6/26", "\xAEThe Chief\xAF", 0,
+                     {"`3Good work on the Hendricks case, Sergeant.", "",
+                      "`3Keep your nose clean in that alley."}) +
+         MessageText("PITEMS", "3/6/26", "`$Vera `0Long", 3,
+                     {"`3Vera slips you a few things she found:", "2", "3*150", "12*40"});
+}
+
+// The partner file: Vera has asked Sarge to become her partner (the request waiting in his
+// messages), so the entry stands with her as the one who asked.
+PartnerTable DemoPartners() {
+  PartnerTable table;
+  table.Set(PartnerTable::FirstAlias(0), kPlayers[3].alias);
+  table.Set(PartnerTable::FirstRank(0), kPlayers[3].rank);
+  table.Set(PartnerTable::FirstPlayer(0), uint8_t{3});
+  return table;
+}
+
 }  // namespace
 
 bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
@@ -154,6 +183,8 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
       {"ZA.0", config},
       {"zpa.dat", AcademyFile()},
       {"Highs.dat", std::string(kHighs)},
+      {"PARTNER.DAT", std::string(BytesOf(DemoPartners()))},
+      {"OLM.0", DemoMessages()},
   };
   for (const Asset& asset : Assets()) {
     outputs.push_back({std::string(asset.name), std::string(asset.bytes)});

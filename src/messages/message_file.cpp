@@ -19,10 +19,17 @@ std::vector<std::string> Header(const Visit& visit, std::string_view kind, std::
   return {Tag(kind), visit.DateText, std::move(sender), NumTextPlain(sender_number)};
 }
 
-void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::string_view code) {
+// `lines` (the header and the kind's own lines) as one message: each line ended by CR LF, then
+// the end line.
+std::string Joined(std::vector<std::string> lines) {
   lines.push_back(Tag("EOM"));
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::string_view code) {
+  std::string bytes = Joined(std::move(lines));
   Door& door = visit.door;
   std::string name = MessageFileName(recipient);
   FileLock lock = LockFile(door, name, false);
@@ -41,6 +48,14 @@ int PlayerNo(const Visit& visit) {
 
 std::string MessageFileName(int player) {
   return "OLM." + NumTextPlain(player);
+}
+
+std::string MessageText(std::string_view kind, std::string_view date, std::string_view sender,
+                        int sender_number, const std::vector<std::string>& lines) {
+  std::vector<std::string> all = {Tag(kind), std::string(date), std::string(sender),
+                                  NumTextPlain(sender_number)};
+  all.insert(all.end(), lines.begin(), lines.end());
+  return Joined(std::move(all));
 }
 
 void WriteMessage(Visit& visit, int recipient, std::string_view kind,

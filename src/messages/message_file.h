@@ -20,6 +20,12 @@ class Visit;
 /// does not exist; a file is never truncated by a writer.
 std::string MessageFileName(int player);
 
+/// One whole message as it stands in a message file: the four header lines, `lines`, the end
+/// line, each ended by CR LF.  For programs that stage messages the way the main game writes
+/// them (the demo game, the sysop's tool); the module's own writers below add the sender.
+std::string MessageText(std::string_view kind, std::string_view date, std::string_view sender,
+                        int sender_number, const std::vector<std::string>& lines);
+
 /// WriteMessage: kinds "MESSAGE", "The Chief" (body lines only), "TRANSFER", "TAMPERED" and
 /// "SABOTAGE" (body lines, then the amount).  A body line equal to the end line is written as an
 /// empty line, so no text can end the message early.  File code "df".

@@ -88,6 +88,7 @@ def main():
         game = os.path.join(parent, "game")
         os.mkdir(game)
         result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+        os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
         if check(result.returncode == 0, "keldo-admin demo"):
             play(keldo, game)
     finally:

@@ -1,8 +1,10 @@
-"""Other processes append to a player's messages while his node delivers them.
+"""The inbox in real processes: the demo's waiting messages, and appends by other processes.
 
 Usage: test_inbox.py <path of keldo> <path of keldo-admin>
 
-A caller on standard input/output plays player 0 of a demo game.  Meanwhile four appender
+The demo game's player 0 meets his waiting messages at the first prompt and answers them.
+
+Then a caller on standard input/output plays player 0 of a demo game.  Meanwhile four appender
 processes send him 25 transfers each through the game's lock protocol (the lock file OLM.X taken
 by exclusive creation, the message appended, the lock deleted), as other nodes and the main game
 do.  The caller answers every message window with Enter and starts a new turn with a used-up key
@@ -49,9 +51,60 @@ for i in range(count):
 """
 
 
+def demo_inbox(keldo, admin, tmp):
+    """The demo's waiting messages at the first prompt of a local session, as scripts/play
+    shows them: a note answered with R, a transfer, a flirt and a partner request accepted, the
+    Chief and items; then the menu."""
+    game = os.path.join(tmp, "demo")
+    os.mkdir(game)
+    check(subprocess.run([admin, "demo", game], capture_output=True, timeout=30).returncode == 0,
+          "demo: keldo-admin demo")
+    with open(os.path.join(game, "ZELTOR.DAT"), "rb") as f:
+        f.seek(BANK_OFFSET)
+        bank_before = struct.unpack("<i", f.read(4))[0]
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
+    try:
+        window = session.wait_for(lambda s: s.screen_has("Bring the money you owe me"), 10.0)
+        if not check(window, "demo: Rita's note is on screen at the first prompt"):
+            return
+        check(session.screen_has("[R]eply"), "demo: the note can be answered")
+        session.send("r")
+        session.wait_for(lambda s: s.screen_has("ESC To Save"), 5.0)
+        session.send("On my way.\x1b")
+        check(session.wait_for(lambda s: s.screen_has("Message Sent"), 5.0), "demo: Message Sent")
+        steps = [("Enter", "\r", "has transferred"), ("Enter", "\r", "A Flirt!"),
+                 ("A", "a", "You feel"), ("Enter", "\r", "requested you to become"),
+                 ("A", "a", "gleefully notified"), ("Enter", "\r", "Hendricks case"),
+                 ("Enter", "\r", "slips you a few things"), ("Enter", "\r", "Quit To")]
+        for name, key, shown in steps:
+            session.send(key)
+            if not check(session.wait_for(lambda s: s.screen_has(shown), 5.0),
+                         "demo: %s shows \"%s\"" % (name, shown)):
+                for i, row in enumerate(session.rows()):
+                    print("   %2d|%s|" % (i, row.rstrip()))
+                return
+        session.send("q")
+        status = session.wait_exit(10.0)
+        check(status == (0, None), "demo: q ends with exit code 0", "status %s" % (status,))
+        with open(os.path.join(game, "OLM.1"), "rb") as f:
+            reply = f.read()
+        check(reply.startswith(b"\xaeMESSAGE\xaf\r\n") and
+              b"\r\n`!Sarge\r\n0\r\nOn my way.\r\n\xaeEOM\xaf\r\n\xaeFLIRT ANSWER\xaf" in reply,
+              "demo: the reply, then the flirt's answer, reached Rita's file", repr(reply))
+        with open(os.path.join(game, "ZELTOR.DAT"), "rb") as f:
+            f.seek(BANK_OFFSET)
+            check(struct.unpack("<i", f.read(4))[0] == bank_before + 500, "demo: the bank +$500")
+        with open(os.path.join(game, "Tnews.dat"), "rb") as f:
+            check(b"have become partners" in f.read(), "demo: the partnership is in the news")
+        check(not os.path.exists(os.path.join(game, "OLM.0")), "demo: the inbox is empty")
+    finally:
+        session.kill()
+
+
 def main():
     keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as tmp:
+        demo_inbox(keldo, admin, tmp)
         game = os.path.join(tmp, "game")
         os.mkdir(game)
         result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)

@@ -60,6 +60,7 @@ class Game:
         self.dir = os.path.join(parent, name)
         os.mkdir(self.dir)
         result = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
+        os.remove(os.path.join(self.dir, "OLM.0"))  # the demo's waiting messages are not this test's
         check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
         with open(os.path.join(self.dir, "ZR.1"), "w") as f:
             f.write("BBSNAME Keldo Link Test\r\nSTATUS ON\r\n" + config)

@@ -44,6 +44,7 @@ def make_game(admin, parent, name):
     game = os.path.join(parent, name)
     os.mkdir(game)
     result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
     check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
     check(os.path.isfile(os.path.join(game, "ZELTOR.DAT")), name + ": demo wrote ZELTOR.DAT")
     return game

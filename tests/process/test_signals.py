@@ -31,6 +31,7 @@ def main():
         game = os.path.join(tmp, "game")
         os.mkdir(game)
         result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+        os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
         check(result.returncode == 0, "keldo-admin demo")
         with open(os.path.join(game, "ZR.1"), "w") as f:
             f.write("FOSSIL\r\n")

@@ -46,6 +46,7 @@ def session_case(keldo, admin, tmp):
     game = os.path.join(tmp, "game")
     os.mkdir(game)
     made = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
     if not check(made.returncode == 0, "keldo-admin demo"):
         return
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/academy_times.h"
+#include "messages/message_reader.h"
 #include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/session.h"
@@ -49,6 +50,25 @@ TEST(DemoGame, HasAcademyTimesForTheStatusScreen) {
   EXPECT_EQ(records[kMileRun].Time, 6455);
   EXPECT_EQ(records[kRopeClimb].Holder, "`$Vera `0Long");
   EXPECT_EQ(records[kRopeClimb].Time, 980);
+}
+
+// The demo's first player finds one message of each kind a player meets early, each whole.
+TEST(DemoGame, LeavesWaitingMessagesForTheFirstPlayer) {
+  Session s;
+  std::string error;
+  ASSERT_TRUE(admin::WriteDemoGame(s.dir(), &error)) << error;
+  std::string file = ReadFile(s.file("OLM.0"));
+  std::vector<MessageKind> kinds;
+  for (std::string_view rest = file; !rest.empty();) {
+    MessageRead read = ReadFirstMessage(rest);
+    ASSERT_FALSE(read.HeaderCut || read.Garbled || read.Malformed) << rest.substr(0, 40);
+    kinds.push_back(read.message.kind);
+    rest.remove_prefix(read.End);
+  }
+  const std::vector<MessageKind> expected = {MessageKind::kMessage, MessageKind::kTransfer,
+                                             MessageKind::kFlirt,   MessageKind::kPartner,
+                                             MessageKind::kChief,   MessageKind::kPitems};
+  EXPECT_EQ(kinds, expected);
 }
 
 }  // namespace

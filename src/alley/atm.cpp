@@ -141,7 +141,7 @@ void AtmVisit::ShowAccount() {
   GotoXY(door_, 25, 19);
   Print(door_, "`9[`!Q`9] `3Quit");
   GotoXY(door_, 25, 21);
-  Print(door_, "Your Command `!" + record().Get(player::Alias) + "`9 [`!Q`9]`3 :");
+  Print(door_, "Your Command `!" + ShownText(record().Get(player::Alias)) + "`9 [`!Q`9]`3 :");
 }
 
 void AtmVisit::AtmMenu() {

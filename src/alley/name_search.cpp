@@ -24,7 +24,7 @@ int NameSearch::FindNext(int after) {
                 }
                 if (UpperCase(StripCodes(alias)).find(wanted_) == std::string::npos) return true;
                 found = index;
-                found_alias_ = alias.substr(0, 30);
+                found_alias_ = ShownText(alias.substr(0, 30));
                 return false;
               });
   ReloadOwnRecord(visit_);

@@ -1,5 +1,6 @@
 #include "alley/player_picker.h"
 
+#include "base/text.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
@@ -32,7 +33,7 @@ std::vector<std::string> ListOtherPlayers(Visit& visit) {
     std::string alias = record.Get(player::Alias);
     if (!alias.empty() && alias != kOpenAccount && record.Get(player::Sex) != own_sex &&
         record.Get(player::PlayerNo) != visit.CurrentPlayer) {
-      names.push_back(alias.substr(0, 20));
+      names.push_back(ShownText(alias.substr(0, 20)));
     }
     return true;
   });

@@ -99,9 +99,10 @@ void SabotageVisit::SellSabotage(int victim) {
       ClearLines(door_, 1, 13, 15);
     }
   } while (cost > record().Get(player::PocketMoney));
+  // Charged once the notice is written: a notice that cannot be written costs nothing.
+  WriteSabotageNotice(visit_, victim, level);
   record().Set(player::PocketMoney, record().Get(player::PocketMoney) - cost);
   record().Set(player::SabotagedToday, uint8_t{1});
-  WriteSabotageNotice(visit_, victim, level);
   TwoBlankLines(door_);
   Print(door_, "  `3Your evil deed has been done");
   auto loss = static_cast<int32_t>(visit_.random(static_cast<uint32_t>(rank))) + 2 * level;

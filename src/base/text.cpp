@@ -8,6 +8,15 @@ std::string NumTextPlain(int32_t n) {
   return std::to_string(n);
 }
 
+std::string ShownText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte < 32 || byte == 127) c = ' ';
+  }
+  return shown;
+}
+
 std::string NumText(int32_t n) {
   std::string digits = std::to_string(n);
   if (n < 1000) return digits;

@@ -13,6 +13,10 @@ class DataDir;
 std::string NumText(int32_t n);
 /// Decimal without commas.
 std::string NumTextPlain(int32_t n);
+/// A name or text from a shared file as it may be shown or written: every control byte (below
+/// 32, and 127) made a blank, colour codes kept.  A name another program wrote cannot then send
+/// terminal sequences to a caller, nor split a line of a message or news file.
+std::string ShownText(std::string_view text);
 /// The visible text: every backtick removed together with the character after it.
 std::string StripCodes(std::string_view text);
 /// `text` after (width - visible length) div 2 blanks; unchanged when it is not narrower.

@@ -115,4 +115,14 @@ File OpenChecked(Door& door, const FileLock& lock, std::string_view name, OpenMo
   return std::move(*file);
 }
 
+void AppendWhole(File& file, std::string_view bytes) {
+  const int64_t length = file.Size();
+  if (length < 0) RunTimeError(101);
+  if (!file.Write(bytes)) {
+    file.Truncate(length);
+    RunTimeError(101);
+  }
+  if (!file.Close()) RunTimeError(101);
+}
+
 }  // namespace keldo

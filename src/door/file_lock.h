@@ -55,4 +55,9 @@ void CheckOpen(Door& door, bool opened, std::string_view code);
 File OpenChecked(Door& door, const FileLock& lock, std::string_view name, OpenMode mode,
                  std::string_view code);
 
+/// Appends `bytes` to a file opened for appending and closes it.  When the write fails (a full
+/// disk) the file is cut back to the length it had, so no torn record is left for the next
+/// writer to glue its own onto, and the module stops with run-time error 101.
+void AppendWhole(File& file, std::string_view bytes);
+
 }  // namespace keldo

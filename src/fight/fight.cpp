@@ -28,7 +28,7 @@ void BlankLine(Door& door) {
 void ShowFighters(Visit& visit, const FightState& fight) {
   Door& door = visit.door;
   BlankLine(door);
-  PrintLine(door, "  `0" + visit.Record.Get(player::Alias) + "`3 (`!" +
+  PrintLine(door, "  `0" + ShownText(visit.Record.Get(player::Alias)) + "`3 (`!" +
                       NumText(visit.Record.Get(player::Health)) + "`3)");
   for (int i = 0; i < fight.PerpCount; ++i) {
     if (fight.PerpHealth[i] > 0) {
@@ -68,7 +68,8 @@ void ShowFightOptions(Visit& visit) {
   PrintLine(door, "  `3(`!P`3) Punch!");
   PrintLine(door, "  `3(`!C`3) Call For Backup");
   BlankLine(door);
-  Print(door, "  `3Your shot `!" + visit.Record.Get(player::Alias) + "`7 V`3 [`!P`3] : ");
+  Print(door,
+        "  `3Your shot `!" + ShownText(visit.Record.Get(player::Alias)) + "`7 V`3 [`!P`3] : ");
 }
 
 void UseFightItem(Visit& visit, FightState& fight, int n) {

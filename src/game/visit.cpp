@@ -1,5 +1,6 @@
 #include "game/visit.h"
 
+#include "base/text.h"
 #include "game/hand_off.h"
 
 namespace keldo {
@@ -13,11 +14,11 @@ const std::string& Visit::Param(int n) const {
 }
 
 std::string Visit::StatusName() const {
-  return Record.Get(player::RealName);
+  return ShownText(Record.Get(player::RealName));
 }
 
 std::string Visit::PromptAlias() const {
-  return Record.Get(player::Alias);
+  return ShownText(Record.Get(player::Alias));
 }
 
 int32_t Visit::PromptPocket() const {

@@ -20,11 +20,12 @@ std::vector<std::string> Header(const Visit& visit, std::string_view kind, std::
 }
 
 // `lines` (the header and the kind's own lines) as one message: each line ended by CR LF, then
-// the end line.
+// the end line.  No line can hold a CR or LF of its own (an alias could otherwise forge a message
+// after a faked end line) nor any other control byte.
 std::string Joined(std::vector<std::string> lines) {
   lines.push_back(Tag("EOM"));
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
+  for (const std::string& line : lines) bytes += ShownText(line) + "\r\n";
   return bytes;
 }
 
@@ -34,10 +35,10 @@ void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::st
   std::string name = MessageFileName(recipient);
   FileLock lock = LockFile(door, name, false);
   File file = OpenChecked(door, lock, name, OpenMode::kAppend, code);
-  if (!file.Write(bytes) || !file.Close()) RunTimeError(101);
+  AppendWhole(file, bytes);
 }
 
-std::string Alias(const Visit& visit) {
+std::string Alias(const Visit& visit) {  // control bytes are made blanks by Joined
   return visit.Record.Get(player::Alias);
 }
 int PlayerNo(const Visit& visit) {

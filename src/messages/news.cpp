@@ -24,7 +24,7 @@ void AppendUnderLock(Door& door, std::string_view file_name, const std::string& 
   File file = OpenChecked(door, lock, file_name, OpenMode::kAppend, "Data");
   std::string bytes = is_new ? Header() : std::string();
   bytes += text;
-  if (!file.Write(bytes) || !file.Close()) RunTimeError(101);
+  AppendWhole(file, bytes);
 }
 
 }  // namespace
@@ -32,8 +32,10 @@ void AppendUnderLock(Door& door, std::string_view file_name, const std::string& 
 void AddNews(Door& door, std::string_view text) {
   std::string item;
   if (!text.empty()) {
+    // The item's text holds names from the player and partner files: no control byte of theirs
+    // may split the item's two lines or reach a reader's terminal.
     item =
-        "`3  " + std::string(text) + "!\r\n" + CenterText("`@*       `%***`@       *", 76) + "\r\n";
+        "`3  " + ShownText(text) + "!\r\n" + CenterText("`@*       `%***`@       *", 76) + "\r\n";
   }
   if (item.empty() && door.files.Exists(kNewsFile)) return;
   AppendUnderLock(door, kNewsFile, item);

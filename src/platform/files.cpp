@@ -205,6 +205,14 @@ int64_t File::Size() const {
   return static_cast<int64_t>(st.st_size);
 }
 
+bool File::Truncate(int64_t size) const {
+  int rc;
+  do {
+    rc = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 bool File::Close() {
   if (fd_ < 0) return true;
   int rc = ::close(fd_);

@@ -81,6 +81,8 @@ class File {
   /// The whole file, or nullopt on error.
   std::optional<std::string> ReadAll() const;
   int64_t Size() const;
+  /// Cuts the file to `size` bytes; false on error.
+  bool Truncate(int64_t size) const;
   /// Flushes and closes; false when closing reported an error.
   bool Close();
 

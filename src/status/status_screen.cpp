@@ -129,7 +129,7 @@ void StatusScreen(Visit& visit) {
   CompactPocket(visit.Record);
 
   door.AnsiLocal = true;
-  DrawTop(door, visit.Record.Get(player::Alias));
+  DrawTop(door, ShownText(visit.Record.Get(player::Alias)));
   for (int row = kFirstPanelRow; row <= kLastPanelRow; ++row) {
     ScreenRow out(row);
     PutWallLeft(out, row);

@@ -72,6 +72,25 @@ TEST_F(SabotageTest, ThePickerListsOtherPlayersOfTheOtherSexButNoFreeSlots) {
   EXPECT_EQ(names, (std::vector<std::string>{"Jones", long_alias, "Smithers"}));
 }
 
+// An alias another program wrote with control bytes in it reaches the caller with them made
+// blanks, in the list and in the question: it cannot set his terminal's title, ring its bell or
+// clear his screen.  The search still finds the name.
+TEST_F(SabotageTest, ControlBytesInAnotherPlayersAliasAreShownAsBlanks) {
+  const std::string hostile = "Ev\x1b]0;x\x07il\r\n";
+  UseCops({Cop(0, "Jones", kFemale), Cop(0, hostile, kFemale)});
+  testing::ScriptedLink& caller = Remote();
+  for (char c : std::string("\x1b"
+                            "ev\rN\r"))
+    caller.input.push_back(static_cast<uint8_t>(c));
+  Sabotage(visit);
+  EXPECT_EQ(ListOtherPlayers(visit)[1], "Ev ]0;x il  ");
+  const std::string shown = testing::WithoutAnsi(caller.sent_);
+  EXPECT_NE(shown.find("Ev ]0;x il  "), std::string::npos) << "in the list";
+  EXPECT_NE(shown.find("You Mean Ev ]0;x il  ?"), std::string::npos) << shown;
+  EXPECT_EQ(caller.sent_.find('\x07'), std::string::npos) << "a bell reached the caller";
+  EXPECT_EQ(caller.sent_.find("\x1b]"), std::string::npos) << "an OSC sequence reached the caller";
+}
+
 TEST_F(SabotageTest, ThePickerScrollsTenNamesAtATime) {
   std::vector<PlayerRecord> others;
   for (int i = 0; i < 12; ++i) others.push_back(Cop(0, "Lady" + std::to_string(i), kFemale));
@@ -296,9 +315,13 @@ TEST_F(SabotageTest, AVictimWhoseMessageFileCannotBeCreatedStopsTheModule) {
   UseSmiths();
   std::filesystem::create_directory(file("OLM.4"));
   KeysInChunks({"\x1b", "gold\r", "Y", "1"});
+  const int32_t pocket = visit.Record.Get(player::PocketMoney);
   ModuleEnd end = EndOf([&] { Sabotage(visit); });
   EXPECT_EQ(end.code, 11);
   EXPECT_NE(screen().Text().find("Error: Opening df file"), std::string::npos);
+  // The exit procedure saves the record: a sabotage whose notice was never sent costs nothing.
+  EXPECT_EQ(visit.Record.Get(player::PocketMoney), pocket);
+  EXPECT_EQ(visit.Record.Get(player::SabotagedToday), 0);
 }
 
 TEST(SabotageSession, AHangUpAtThePickerLeavesTheOwnRecordOnDisk) {

@@ -1,7 +1,9 @@
 #include "door/file_lock.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "support/door_fixture.h"
@@ -151,6 +153,31 @@ TEST_F(FileLockTest, ALockThatCannotBeTakenIsAnOpenError) {
 TEST_F(FileLockTest, CheckOpenAfterASuccessfulOpenPrintsNothing) {
   CheckOpen(door, true, "pf");
   EXPECT_EQ(screen().Text(), std::string(24, '\n'));
+}
+
+// A disk that fills up in the middle of an append: the file goes back to its old length, so no
+// torn record is left for the next writer to glue its own onto, and the module stops with 101.
+// The process's file-size limit stands in for the full disk.
+TEST_F(FileLockTest, AFailedAppendLeavesTheFileAsItWas) {
+  testing::WriteFile(file("OLM.7"), "older message\r\n");
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ModuleEnd end;
+  {
+    FileLock lock = LockFile(door, "OLM.7", true);
+    File out = OpenChecked(door, lock, "OLM.7", OpenMode::kAppend, "df");
+    struct rlimit small = before;
+    small.rlim_cur = 20;  // room for 5 more bytes
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    end = EndOf([&] { AppendWhole(out, std::string(100, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &before);
+  }
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(end.run_time_error);
+  EXPECT_EQ(end.code, 101);
+  EXPECT_EQ(testing::ReadFile(file("OLM.7")), "older message\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file("OLM.X"))) << "the lock is released";
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ TEST_F(VisitTest, TheDoorShowsTheRecordsNameAliasAndPocket) {
   EXPECT_EQ(visit.PromptPocket(), -75);
 }
 
+TEST_F(VisitTest, ControlBytesInTheNamesAreShownAsBlanks) {
+  visit.Record.Set(player::RealName, "Harry\x1b[2J");
+  visit.Record.Set(player::Alias, "`!Har\x07ry\x7f");
+  EXPECT_EQ(visit.StatusName(), "Harry [2J");
+  EXPECT_EQ(visit.PromptAlias(), "`!Har ry ") << "colour codes stay";
+}
+
 TEST_F(VisitTest, EveryKeyChosenClearsTheChoiceMark) {
   visit.Record.Set(player::ChoiceMark, uint8_t{7});
   visit.KeyChosen('X', false);

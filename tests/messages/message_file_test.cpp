@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "game/visit.h"
 #include "messages/news.h"
 #include "support/door_fixture.h"
@@ -125,6 +126,27 @@ TEST_F(MessageFileTest, CreateNewsKeepsAPaperThatExists) {
   WriteFile(file("TNEWS.DAT"), "today's paper\r\n");
   CreateNews(door, kNewsFile);
   EXPECT_EQ(ReadFile(file("TNEWS.DAT")), "today's paper\r\n");
+}
+
+// An alias holding CR LF would split the header line of every message its owner sends and let
+// him forge one after a faked end line; every line is written with its control bytes made blanks,
+// so the file holds exactly one message.  The news item keeps its two lines together too.
+TEST_F(MessageFileTest, AnAliasCannotSplitALineOfAMessageOrANewsItem) {
+  visit.Record.Set(player::Alias,
+                   "Bob\r\n\xAE"
+                   "EOM\xAF\r\n\xAETRANSFER");
+  WriteNotice(visit, 9, "ACCPART");
+  EXPECT_EQ(ReadFile(file("OLM.9")),
+            "\xAE"
+            "ACCPART\xAF\r\n3/7/26\r\nBob  \xAE"
+            "EOM\xAF  \xAETRANSFE\r\n4\r\n\xAE"
+            "EOM\xAF\r\n");
+  WriteFile(file("Tnews.dat"), "");
+  AddNews(door, visit.Record.Get(player::Alias) + " `!won");
+  EXPECT_EQ(ReadFile(file("Tnews.dat")),
+            "`3  Bob  \xAE"
+            "EOM\xAF  \xAETRANSFE `!won!\r\n" +
+                CenterText("`@*       `%***`@       *", 76) + "\r\n");
 }
 
 }  // namespace

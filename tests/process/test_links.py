@@ -27,6 +27,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from link_caller import Caller  # noqa: E402
 from checks import Checks  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
+import nodes  # noqa: E402
+from nodes import cpu_seconds, free_port, kill_process, wait_process  # noqa: E402
 
 OVERALL_DEADLINE = 100.0
 MENU_WAIT = 10.0
@@ -52,30 +54,8 @@ def dump(rows):
         print("   %2d|%s|" % (i, row.rstrip()))
 
 
-class Game:
-    """A demo game directory with its own door configuration."""
-
-    def __init__(self, admin, parent, name, config):
-        self.name = name
-        self.dir = os.path.join(parent, name)
-        os.mkdir(self.dir)
-        result = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
-        check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
-        with open(os.path.join(self.dir, "ZR.1"), "w") as f:
-            f.write("BBSNAME Keldo Link Test\r\nSTATUS ON\r\n" + config)
-        self.player_file = os.path.join(self.dir, "ZELTOR.DAT")
-        self.size_before = os.path.getsize(self.player_file)
-
-    def check_written_back(self):
-        size = os.path.getsize(self.player_file)
-        check(size == self.size_before, self.name + ": ZELTOR.DAT same size",
-              "%d -> %d bytes" % (self.size_before, size))
-        error_log = os.path.join(self.dir, "KELDO.ERR")
-        detail = ""
-        if os.path.exists(error_log):
-            with open(error_log, "rb") as f:
-                detail = repr(f.read()[-200:])
-        check(not os.path.exists(error_log), self.name + ": no KELDO.ERR", detail)
+def Game(admin, parent, name, config):
+    return nodes.Game(check, admin, parent, name, config)
 
 
 def wait_prompt(end, timeout):
@@ -98,29 +78,6 @@ def reach_menu(name, caller, since):
     measured.append((name, len(caller.raw), took))
     print("     %s: %d bytes, prompt after %.3f s" % (name, len(caller.raw), took))
     return True
-
-
-def wait_process(process, timeout):
-    try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None
-
-
-def kill_process(process):
-    if process is not None and process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except OSError:
-            process.kill()
-        process.wait(timeout=5)
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # utime and stime are fields 14 and 15 of the line; 3 is the first after the name.
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 # --- a: a pty pair named by COMDEVICE; e: its master closed while the menu waits ------------
@@ -312,12 +269,6 @@ def socket_link(keldo, admin, tmp, mode):
 
 
 # --- d: a real telnet client, through socat, on FOSSIL with TELNET ON ------------------------
-
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
 
 def telnet_client(keldo, admin, tmp):
     name = "telnet"

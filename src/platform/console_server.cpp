@@ -136,6 +136,8 @@ void ConsoleServer::Accept() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // EAGAIN: nobody else waiting
     }
+    // A viewer that has gone meanwhile makes room for the new one rather than refusing it.
+    if (has_viewer()) ReadViewer();
     if (!PeerIsOwnUser(fd)) {
       SendAndClose(fd, EncodeNotice("Only the node's own user may attach."));
     } else if (has_viewer()) {

@@ -13,6 +13,30 @@ constexpr AdminCommand kCommands[] = {
      "open account, the module list naming KELDO.EXE, ZRMAINT.DAT, the door configuration for\n"
      "node 1 and test mode (local sessions) and the pictures.  Files that exist are kept.\n",
      1, 1, RunDemo},
+    {"players", "DIR", "list the players, one line each",
+     "Lists every record of DIR's player file ZELTOR.DAT: number, alias (colour codes left\n"
+     "out), rank, pocket and bank money, and the daily flags that are set:\n"
+     "  Payoff Money Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
+     1, 1, RunPlayers},
+    {"show", "DIR N", "show every named field of player N",
+     "Shows every named field of record N of DIR's player file ZELTOR.DAT, one per line:\n"
+     "name, type and value.  Texts are shown as stored, colour codes included.\n",
+     2, 2, RunShow},
+    {"set", "DIR N FIELD VALUE", "change one field of player N",
+     "Changes FIELD (a name as `show` lists it, in any case) of record N of ZELTOR.DAT to\n"
+     "VALUE, under the player file's lock, nothing else in the record touched.  A number must\n"
+     "fit its field's type (0..255, -32768..32767, 0..65535 or -2147483648..2147483647): a\n"
+     "value out of range is refused, never wrapped.  A text longer than its field is refused.\n"
+     "A node playing that player writes its own copy back when the visit ends.\n",
+     4, 4, RunSet},
+    {"news", "DIR", "show the newspaper Tnews.dat as text",
+     "Prints the newspaper Tnews.dat of DIR as text, colour codes left out.\n", 1, 1, RunNews},
+    {"new-day", "DIR", "clear the players' daily flags",
+     "Clears, in every record of DIR's player file ZELTOR.DAT, the flags the main game clears\n"
+     "each day and the alley's daily limits read: PayoffTaken, MoneyFound, PillTaken,\n"
+     "SabotagedToday, FoughtToday, AtmHackedToday and DiceGames.  One lock for the whole\n"
+     "file; records whose flags are clear already are not written.\n",
+     1, 1, RunNewDay},
     {"attach", "NODE [DIR]", "show a running node's console and type its sysop keys",
      "Shows the local screen of node NODE (0..255) of the game in DIR (default: the current\n"
      "directory), the status line included, and sends your keys to it: F1 help, F2 chat,\n"

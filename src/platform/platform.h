@@ -24,6 +24,10 @@ class Platform {
   virtual std::optional<std::string> GetEnv(const char* name) const = 0;
   /// Opens the caller's line; nullptr when it cannot be opened.
   virtual std::unique_ptr<Link> OpenLink(const LinkSettings& settings) = 0;
+  /// Offers the local console of node `node` to a viewer elsewhere (`keldo-admin attach`) for
+  /// the rest of the run.  False with the reason in `why` when it cannot be offered; the node
+  /// runs on without.
+  virtual bool OfferConsole(int /*node*/, std::string* /*why*/) { return false; }
 };
 
 }  // namespace keldo

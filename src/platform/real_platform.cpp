@@ -6,38 +6,12 @@
 
 #include <cstdlib>
 
+#include "platform/console_server.h"
+#include "platform/console_slot.h"
 #include "platform/open_link.h"
 #include "platform/terminal_console.h"
 
 namespace keldo {
-
-// The console the door holds for the whole run.  Its screen model is the truth; the console
-// that shows it (a terminal, or none) gets a copy before each drawing, so it can be replaced
-// mid-run without the door noticing.
-class ConsoleSlot : public LocalConsole {
- public:
-  explicit ConsoleSlot(std::unique_ptr<LocalConsole> shown) : shown_(std::move(shown)) {}
-
-  ScreenModel& screen() override { return screen_; }
-  std::optional<LocalKey> PollKey() override { return shown_->PollKey(); }
-  int input_fd() const override { return shown_->input_fd(); }
-  void Present() override {
-    shown_->screen() = screen_;
-    shown_->Present();
-  }
-  void Close() override { shown_->Close(); }
-
-  /// Shows the model on `shown` from now on; the old console gives its terminal back (it took
-  /// it over only if it had drawn something).
-  void Replace(std::unique_ptr<LocalConsole> shown) {
-    shown_->Close();
-    shown_ = std::move(shown);
-  }
-
- private:
-  ScreenModel screen_;
-  std::unique_ptr<LocalConsole> shown_;
-};
 
 namespace {
 
@@ -71,6 +45,14 @@ std::optional<std::string> RealPlatform::GetEnv(const char* name) const {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+bool RealPlatform::OfferConsole(int node, std::string* why) {
+  std::unique_ptr<ConsoleServer> server =
+      ConsoleServer::Listen(data_dir_ / ConsoleSocketName(node), why);
+  if (!server) return false;
+  console_->Offer(std::move(server));
+  return true;
 }
 
 std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {

@@ -23,6 +23,7 @@ class RealPlatform : public Platform {
   const std::filesystem::path& data_dir() const override { return data_dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
+  bool OfferConsole(int node, std::string* why) override;
 
  private:
   RealClock clock_;

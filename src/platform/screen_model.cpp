@@ -30,6 +30,11 @@ void ScreenModel::GotoXY(int column, int row) {
   row_ = row;
 }
 
+void ScreenModel::PutCell(int column, int row, const Cell& cell) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  cells_[Index(column, row)] = cell;
+}
+
 Cell ScreenModel::Blank() const {
   return Cell{' ', color_, blink_, background_};
 }

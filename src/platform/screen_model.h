@@ -64,6 +64,9 @@ class ScreenModel {
   bool cursor_visible() const { return cursor_visible_; }
 
   const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
+  /// Sets one cell as it is, cursor and attributes untouched (a copy of another screen's
+  /// cell); a position off the screen is ignored.
+  void PutCell(int column, int row, const Cell& cell);
   /// The characters of one row, all 80 of them.
   std::string RowText(int row) const;
   /// The whole screen as text, rows joined by '\n', trailing blanks of each row removed.

@@ -58,7 +58,8 @@ FILE* OpenDuplicate(int fd, const char* mode) {
 
 class TerminalConsole : public LocalConsole {
  public:
-  TerminalConsole(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  TerminalConsole(int in_fd, int out_fd, std::string help_line)
+      : in_fd_(in_fd), out_fd_(out_fd), help_line_(std::move(help_line)) {}
   ~TerminalConsole() override { Close(); }
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -68,7 +69,7 @@ class TerminalConsole : public LocalConsole {
   int input_fd() const override { return in_fd_; }
 
   void Present() override {
-    if (state_ == State::kIdle && !(screen_ == ScreenModel{})) Start();
+    if (state_ == State::kIdle && (!help_line_.empty() || !(screen_ == ScreenModel{}))) Start();
     if (state_ != State::kActive) return;
     Draw();
     // A model replaced by a fresh one counts its bells from 0 again.
@@ -214,10 +215,27 @@ class TerminalConsole : public LocalConsole {
       // The n-string form does not move the cursor, so the bottom right cell is safe.
       if (columns > 0) mvadd_wchnstr(r - 1, 0, line.data(), columns);
     }
+    DrawHelpLine();
     if (rows > 0 && columns > 0) {
       move(std::min(screen_.row(), rows) - 1, std::min(screen_.column(), columns) - 1);
     }
     curs_set(screen_.cursor_visible() ? 1 : 0);
+  }
+
+  void DrawHelpLine() {
+    if (help_line_.empty()) return;
+    int rows = 0;
+    int columns = 0;
+    getmaxyx(stdscr, rows, columns);
+    if (rows <= 0 || columns <= 0) return;
+    int row = std::min(rows - 1, ScreenModel::kRows);
+    // Not the terminal's bottom right cell: writing there would scroll it.
+    int width = std::min(row == rows - 1 ? columns - 1 : columns, ScreenModel::kColumns);
+    std::string text = help_line_.substr(0, static_cast<size_t>(width));
+    text.resize(static_cast<size_t>(width), ' ');
+    attr_set(A_REVERSE, 0, nullptr);
+    mvaddnstr(row, 0, text.c_str(), static_cast<int>(text.size()));
+    attr_set(A_NORMAL, 0, nullptr);
   }
 
   static std::optional<LocalKey> FromKeyCode(int key) {
@@ -275,6 +293,7 @@ class TerminalConsole : public LocalConsole {
 
   int in_fd_;
   int out_fd_;
+  std::string help_line_;
   ScreenModel screen_;
   State state_ = State::kIdle;
   ColorMode colors_ = ColorMode::kNone;
@@ -287,8 +306,8 @@ class TerminalConsole : public LocalConsole {
 
 }  // namespace
 
-std::unique_ptr<LocalConsole> OpenTerminalConsole(int in_fd, int out_fd) {
-  return std::make_unique<TerminalConsole>(in_fd, out_fd);
+std::unique_ptr<LocalConsole> OpenTerminalConsole(int in_fd, int out_fd, std::string help_line) {
+  return std::make_unique<TerminalConsole>(in_fd, out_fd, std::move(help_line));
 }
 
 }  // namespace keldo

@@ -80,6 +80,10 @@ void StartUp(Visit& visit) {
 
   visit.NodeText = visit.Param(1).substr(0, 3);
   door.NodeNumber = static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255));
+  // Without a console to offer (the same node number running twice, say) the node runs on;
+  // `keldo-admin attach` is the one to tell the sysop.
+  std::string no_console;
+  door.platform.OfferConsole(door.NodeNumber, &no_console);
   door.StatusColorFore = 14;
   door.StatusColorBack = 1;
   door.TimeoutMarker = "**** TIMEOUT ****";

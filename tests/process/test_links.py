@@ -3,12 +3,15 @@
 Usage: test_links.py <path of keldo> <path of keldo-admin>
 
 Each case writes a demo game, gives it a door configuration for one kind of
-line and starts keldo for COM port 1 (or the socket's number): a pty pair with
-COMDEVICE, standard input/output on a cooked pty with FOSSIL, an inherited
-socket with SOCKET (and UTF8 ON), a real telnet client through socat with
-FOSSIL and TELNET ON, and two hang-ups while the menu waits.  Every case reaches
-the alley's "Your Command" prompt on the caller's rendered screen and ends with
-exit code 0 and the player record written back (same size, no KELDO.ERR).
+line and starts keldo for COM port 1 (or the socket's number), as the README's
+"Installing on a BBS" sets each one up: a pty pair standing in for a modem on a
+serial port with COMDEVICE and LOCKBAUD, standard input/output on a cooked pty
+with FOSSIL and XFOSSIL, an already-decoded inherited socket with SOCKET (and
+UTF8 ON), a real telnet client through socat with FOSSIL and TELNET ON, in code
+page 437 and with UTF8 ON, and hang-ups while the menu waits.  Every case
+reaches the alley's "Your Command" prompt on the caller's rendered screen and
+ends with exit code 0 and the player record written back (same size, no
+KELDO.ERR).
 Prints what each line took to reach the menu.  KELDO_IDLE_SECONDS sets how
 long the idle CPU of a waiting socket session is measured (default 5).
 """
@@ -27,6 +30,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from link_caller import Caller  # noqa: E402
 from checks import Checks  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
+import nodes  # noqa: E402
+from nodes import cpu_seconds, free_port, kill_process, wait_process  # noqa: E402
 
 OVERALL_DEADLINE = 100.0
 MENU_WAIT = 10.0
@@ -52,31 +57,8 @@ def dump(rows):
         print("   %2d|%s|" % (i, row.rstrip()))
 
 
-class Game:
-    """A demo game directory with its own door configuration."""
-
-    def __init__(self, admin, parent, name, config):
-        self.name = name
-        self.dir = os.path.join(parent, name)
-        os.mkdir(self.dir)
-        result = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
-        os.remove(os.path.join(self.dir, "OLM.0"))  # the demo's waiting messages are not this test's
-        check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
-        with open(os.path.join(self.dir, "ZR.1"), "w") as f:
-            f.write("BBSNAME Keldo Link Test\r\nSTATUS ON\r\n" + config)
-        self.player_file = os.path.join(self.dir, "ZELTOR.DAT")
-        self.size_before = os.path.getsize(self.player_file)
-
-    def check_written_back(self):
-        size = os.path.getsize(self.player_file)
-        check(size == self.size_before, self.name + ": ZELTOR.DAT same size",
-              "%d -> %d bytes" % (self.size_before, size))
-        error_log = os.path.join(self.dir, "KELDO.ERR")
-        detail = ""
-        if os.path.exists(error_log):
-            with open(error_log, "rb") as f:
-                detail = repr(f.read()[-200:])
-        check(not os.path.exists(error_log), self.name + ": no KELDO.ERR", detail)
+def Game(admin, parent, name, config):
+    return nodes.Game(check, admin, parent, name, config)
 
 
 def wait_prompt(end, timeout):
@@ -101,35 +83,12 @@ def reach_menu(name, caller, since):
     return True
 
 
-def wait_process(process, timeout):
-    try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None
-
-
-def kill_process(process):
-    if process is not None and process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGKILL)
-        except OSError:
-            process.kill()
-        process.wait(timeout=5)
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # utime and stime are fields 14 and 15 of the line; 3 is the first after the name.
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 # --- a: a pty pair named by COMDEVICE; e: its master closed while the menu waits ------------
 
 def pty_device(keldo, admin, tmp, hang_up):
     name = "pty-hangup" if hang_up else "pty"
     master, slave = os.openpty()
-    game = Game(admin, tmp, name, "COMDEVICE %s\r\n" % os.ttyname(slave))
+    game = Game(admin, tmp, name, "COMDEVICE %s\r\nLOCKBAUD 38400\r\n" % os.ttyname(slave))
     caller = Caller(master)
     since = time.monotonic()
     local = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
@@ -137,6 +96,9 @@ def pty_device(keldo, admin, tmp, hang_up):
         if not reach_menu(name, caller, since):
             return
         check(caller.screen_has("Quit To Main Street"), name + ": the menu is on the caller's screen")
+        speeds = termios.tcgetattr(slave)[4:6]
+        check(speeds == [termios.B38400, termios.B38400], name + ": LOCKBAUD set the line's speed",
+              "%s" % speeds)
         if hang_up:
             caller.close()
             os.close(slave)
@@ -314,18 +276,14 @@ def socket_link(keldo, admin, tmp, mode):
 
 # --- d: a real telnet client, through socat, on FOSSIL with TELNET ON ------------------------
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-def telnet_client(keldo, admin, tmp):
-    name = "telnet"
+def telnet_client(keldo, admin, tmp, utf8):
+    """Without UTF8 ON the caller gets the pictures in code page 437, for a terminal that
+    shows it; a Linux terminal is UTF-8 and needs UTF8 ON to show them."""
+    name = "telnet-utf8" if utf8 else "telnet"
     if not shutil.which("socat") or not shutil.which("telnet"):
         check(False, name + ": socat and telnet are installed (scripts/deps.sh)")
         return
-    game = Game(admin, tmp, name, "FOSSIL\r\nTELNET ON\r\n")
+    game = Game(admin, tmp, name, "FOSSIL\r\nTELNET ON\r\n" + ("UTF8 ON\r\n" if utf8 else ""))
     script = os.path.join(game.dir, "door.sh")
     with open(script, "w") as f:
         f.write("#!/bin/sh\n'%s' 1 0 0 1 3 60 1\necho $? > exit-code\n" % keldo)
@@ -360,6 +318,13 @@ def telnet_client(keldo, admin, tmp):
         print("     %s: %d bytes to the client's terminal, prompt after %.3f s"
               % (name, len(client.raw), took))
         check(client.screen_has("Quit To Main Street"), name + ": the menu is on telnet's screen")
+        blocks = "\n".join(client.rows()).count("\u2584")  # the picture's lower half blocks
+        if utf8:
+            check(blocks >= 20, name + ": the picture's blocks show on a UTF-8 terminal",
+                  "%d blocks" % blocks)
+        else:
+            check(blocks == 0 and b"\xdc" in client.raw,
+                  name + ": the picture arrives as code page 437 bytes", "%d blocks" % blocks)
         client.send("q")  # character mode (the door echoes and suppresses go-ahead)
         closed = client.wait_for(lambda s: s.screen_has("Connection closed"), bounded(10))
         check(closed, name + ": q ends the door and telnet sees the connection closed")
@@ -388,7 +353,8 @@ def main():
         ("stdio", lambda: stdio_fossil(keldo, admin, tmp, "FOSSIL")),
         ("stdio XFOSSIL", lambda: stdio_fossil(keldo, admin, tmp, "XFOSSIL")),
         ("socket", lambda: socket_link(keldo, admin, tmp, "utf8")),
-        ("telnet", lambda: telnet_client(keldo, admin, tmp)),
+        ("telnet", lambda: telnet_client(keldo, admin, tmp, utf8=False)),
+        ("telnet UTF8 ON", lambda: telnet_client(keldo, admin, tmp, utf8=True)),
         ("pty hang-up", lambda: pty_device(keldo, admin, tmp, hang_up=True)),
         ("socket hang-up", lambda: socket_link(keldo, admin, tmp, "hangup")),
         ("socket SIGTERM", lambda: socket_link(keldo, admin, tmp, "sigterm")),

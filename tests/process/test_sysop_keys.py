@@ -19,6 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
+from nodes import cpu_seconds  # noqa: E402
 
 STATUS_ROW = 24  # 0-based: row 25
 HELP = "F1=Help Toggle"
@@ -29,12 +30,6 @@ IDLE_CPU_LIMIT = 0.10  # seconds of processor time allowed while idle
 
 
 check = Checks()
-
-
-def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def clock_of(session):

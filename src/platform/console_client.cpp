@@ -1,0 +1,67 @@
+#include "platform/console_client.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace keldo {
+
+std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::path& path,
+                                                      std::string* why) {
+  const std::string& name = path.native();
+  struct sockaddr_un address {};
+  if (name.empty() || name.size() >= sizeof address.sun_path) {
+    *why = path.string() + ": the name is too long for a socket";
+    return nullptr;
+  }
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    *why = std::string("socket: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (::connect(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == ENOENT || error == ECONNREFUSED) {
+      *why = "no running node offers its console at " + path.string();
+    } else {
+      *why = path.string() + ": " + std::strerror(error);
+    }
+    return nullptr;
+  }
+  return std::make_unique<ConsoleClient>(Made{}, fd);
+}
+
+ConsoleClient::~ConsoleClient() {
+  ::close(fd_);
+}
+
+bool ConsoleClient::Receive() {
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return !reader_.broken();
+    if (n <= 0) return false;
+    reader_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  }
+}
+
+bool ConsoleClient::SendKey(const LocalKey& key) {
+  std::string bytes = EncodeKey(key);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace keldo

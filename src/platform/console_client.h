@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/console_wire.h"
+
+namespace keldo {
+
+/// The viewer's end of a node's console socket: what `keldo-admin attach` reads the node's
+/// screen from and sends the sysop's keys to.
+class ConsoleClient {
+ public:
+  /// nullptr with the reason in `why` (no node there, not allowed).
+  static std::unique_ptr<ConsoleClient> Connect(const std::filesystem::path& path,
+                                                std::string* why);
+  ~ConsoleClient();
+  ConsoleClient(const ConsoleClient&) = delete;
+  ConsoleClient& operator=(const ConsoleClient&) = delete;
+
+  /// Readable when the node has sent something or closed the socket.
+  int fd() const { return fd_; }
+  /// Reads what has arrived, without waiting; false once the node has closed the socket (or
+  /// sent what is not a message).
+  bool Receive();
+  /// The next whole message received.
+  std::optional<ConsoleMessage> Next() { return reader_.Next(); }
+  /// Sends one key; false when the node is gone.
+  bool SendKey(const LocalKey& key);
+
+ private:
+  struct Made {};
+
+ public:
+  ConsoleClient(Made, int fd) : fd_(fd) {}
+
+ private:
+  int fd_;
+  ConsoleMessageReader reader_;
+};
+
+}  // namespace keldo

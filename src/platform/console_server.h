@@ -1,0 +1,85 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/console_wire.h"
+#include "platform/local_console.h"
+#include "platform/poll_group.h"
+#include "platform/screen_model.h"
+
+namespace keldo {
+
+/// The name of node `node`'s console socket in the game's data directory: "keldo-<node>.sock".
+/// In the data directory, not under $XDG_RUNTIME_DIR: a door started by a BBS daemon often
+/// has no runtime directory, and two games on one machine keep their nodes apart.
+std::filesystem::path ConsoleSocketName(int node);
+
+/// A node's local console offered on a Unix socket, for one viewer at a time
+/// (`keldo-admin attach`): the viewer gets the screen whenever it changes and sends the
+/// sysop's keys.
+///
+/// Who may connect: the socket file is the owner's only (mode 0600, made so before anyone can
+/// connect) and every connection's peer is checked with SO_PEERCRED, so only processes of the
+/// node's own user are served.  A second viewer is told the node already has one and closed;
+/// the first keeps the console.  The node never waits on its viewer: everything is
+/// non-blocking, and a viewer that leaves a frame unread for longer than a limit (or
+/// hangs up, or sends garbage) is dropped, never the caller.
+class ConsoleServer {
+ public:
+  static constexpr std::chrono::seconds kStuckLimit{5};
+
+  /// Listens on `path`.  A socket file there that nobody answers on is left by a node that
+  /// crashed and is replaced; one that answers belongs to a running node (the same node number
+  /// twice) and is kept.  nullptr with the reason in `why` when there is no console to offer.
+  /// `stuck_limit` is how long a viewer may leave a frame unread.
+  static std::unique_ptr<ConsoleServer> Listen(
+      const std::filesystem::path& path, std::string* why,
+      std::chrono::steady_clock::duration stuck_limit = kStuckLimit);
+  ~ConsoleServer();
+  ConsoleServer(const ConsoleServer&) = delete;
+  ConsoleServer& operator=(const ConsoleServer&) = delete;
+
+  /// Readable when a viewer connects, sends keys or goes away.
+  int input_fd() const { return group_.fd(); }
+  bool has_viewer() const { return viewer_fd_ >= 0; }
+
+  /// Takes new connections and the viewer's bytes; the viewer's next key, if any.
+  std::optional<LocalKey> PollKey();
+  /// Sends `screen` to the viewer when it differs from what the viewer has.
+  void Publish(const ScreenModel& screen);
+
+ private:
+  struct Made {};
+
+ public:
+  ConsoleServer(Made, int listen_fd, std::filesystem::path path, dev_t device, ino_t inode,
+                std::chrono::steady_clock::duration stuck_limit);
+
+ private:
+  void Accept();
+  void ReadViewer();
+  void DropViewer();
+  bool Flush();
+
+  int listen_fd_;
+  std::filesystem::path path_;
+  dev_t device_;  // the socket file this server made, so that only it is removed
+  ino_t inode_;
+  std::chrono::steady_clock::duration stuck_limit_;
+  PollGroup group_;
+  int viewer_fd_ = -1;
+  ConsoleKeyReader keys_in_;
+  std::deque<LocalKey> keys_;
+  std::optional<ScreenModel> sent_;  // what the viewer has, once a frame has gone out whole
+  std::string pending_;              // the rest of a frame the socket did not take yet
+  std::chrono::steady_clock::time_point stuck_since_;
+};
+
+}  // namespace keldo

@@ -1,0 +1,103 @@
+#include "admin_command.h"
+
+#include "commands.h"
+
+namespace keldo::admin {
+namespace {
+
+// The table of subcommands.  `send` and `inbox` (messages to and from OLM.N) come in here as
+// rows of their own.
+constexpr AdminCommand kCommands[] = {
+    {"demo", "DIR", "write a small playable game directory",
+     "Writes a demo game to DIR (created when missing): a player file with four players and an\n"
+     "open account, the module list naming KELDO.EXE, ZRMAINT.DAT, the door configuration for\n"
+     "node 1 and test mode (local sessions) and the pictures.  Files that exist are kept.\n",
+     1, 1, RunDemo},
+    {"players", "DIR", "list the players, one line each",
+     "Lists every record of DIR's player file ZELTOR.DAT: number, alias (colour codes left\n"
+     "out), rank, pocket and bank money, and the daily flags that are set:\n"
+     "  Payoff Money Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
+     1, 1, RunPlayers},
+    {"show", "DIR N", "show every named field of player N",
+     "Shows every named field of record N of DIR's player file ZELTOR.DAT, one per line:\n"
+     "name, type and value.  Texts are shown as stored, colour codes included.\n",
+     2, 2, RunShow},
+    {"set", "DIR N FIELD VALUE", "change one field of player N",
+     "Changes FIELD (a name as `show` lists it, in any case) of record N of ZELTOR.DAT to\n"
+     "VALUE, under the player file's lock, nothing else in the record touched.  A number must\n"
+     "fit its field's type (0..255, -32768..32767, 0..65535 or -2147483648..2147483647): a\n"
+     "value out of range is refused, never wrapped.  A text longer than its field is refused.\n"
+     "A node playing that player writes its own copy back when the visit ends.\n",
+     4, 4, RunSet},
+    {"news", "DIR", "show the newspaper Tnews.dat as text",
+     "Prints the newspaper Tnews.dat of DIR as text, colour codes left out.\n", 1, 1, RunNews},
+    {"new-day", "DIR", "clear the players' daily flags",
+     "Clears, in every record of DIR's player file ZELTOR.DAT, the flags the main game clears\n"
+     "each day and the alley's daily limits read: PayoffTaken, MoneyFound, PillTaken,\n"
+     "SabotagedToday, FoughtToday, AtmHackedToday and DiceGames.  One lock for the whole\n"
+     "file; records whose flags are clear already are not written.\n",
+     1, 1, RunNewDay},
+    {"attach", "NODE [DIR]", "show a running node's console and type its sysop keys",
+     "Shows the local screen of node NODE (0..255) of the game in DIR (default: the current\n"
+     "directory), the status line included, and sends your keys to it: F1 help, F2 chat,\n"
+     "F7/F8 five minutes more or less, F10 eject, as on the node's own console.  Ctrl-] detaches\n"
+     "and leaves the node running.  The node offers its console on the socket keldo-NODE.sock\n"
+     "in the game directory, to its own user only; one viewer at a time (a second attach is\n"
+     "refused).  Needs a terminal of 80x26 to show the help line below the screen.\n",
+     1, 2, RunAttach},
+};
+
+void WriteUsage(std::ostream& to, const AdminCommand& command) {
+  to << "usage: keldo-admin " << command.name << ' ' << command.arguments << '\n';
+}
+
+void WriteOverview(std::ostream& to) {
+  to << "usage: keldo-admin COMMAND ARGUMENTS...   (keldo-admin COMMAND --help for more)\n";
+  for (const AdminCommand& command : kCommands) {
+    std::string left = std::string(command.name) + ' ' + std::string(command.arguments);
+    left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+    to << "  " << left << command.summary << '\n';
+  }
+}
+
+bool IsHelp(std::string_view arg) {
+  return arg == "--help" || arg == "-h";
+}
+
+}  // namespace
+
+std::span<const AdminCommand> AdminCommands() {
+  return kCommands;
+}
+
+int RunAdmin(const std::vector<std::string>& args, CommandIo& io) {
+  if (args.empty()) {
+    WriteOverview(io.err);
+    return 2;
+  }
+  if (IsHelp(args[0])) {
+    WriteOverview(io.out);
+    return 0;
+  }
+  for (const AdminCommand& command : kCommands) {
+    if (args[0] != command.name) continue;
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    for (const std::string& arg : rest) {
+      if (IsHelp(arg)) {
+        WriteUsage(io.out, command);
+        io.out << command.help;
+        return 0;
+      }
+    }
+    if (rest.size() < command.min_args || rest.size() > command.max_args) {
+      WriteUsage(io.err, command);
+      return 2;
+    }
+    return command.run(rest, io);
+  }
+  io.err << "keldo-admin: unknown command \"" << args[0] << "\"\n";
+  WriteOverview(io.err);
+  return 2;
+}
+
+}  // namespace keldo::admin

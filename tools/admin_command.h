@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keldo::admin {
+
+/// Where a subcommand writes: `out` for its results, `err` for what went wrong.  Text for
+/// people is UTF-8.
+struct CommandIo {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+/// One subcommand of keldo-admin.  `run` gets the arguments after the subcommand's name, their
+/// number already checked against `min_args`..`max_args`; it returns the exit code (0 done,
+/// 1 failed; the usage errors, 2, are the table's).
+struct AdminCommand {
+  std::string_view name;
+  std::string_view arguments;  // as in the usage line, e.g. "DIR N FIELD VALUE"
+  std::string_view summary;    // one line for the command list
+  std::string_view help;       // the rest of the --help text, lines ending in '\n'
+  size_t min_args;
+  size_t max_args;
+  int (*run)(const std::vector<std::string>& args, CommandIo& io);
+};
+
+/// Every subcommand, in the order `keldo-admin --help` lists them.
+std::span<const AdminCommand> AdminCommands();
+
+/// keldo-admin with `args` (without the program's name): finds the subcommand, answers
+/// --help, checks the number of arguments and runs it.  Returns the exit code: 2 for a usage
+/// error (a usage message on `err`).
+int RunAdmin(const std::vector<std::string>& args, CommandIo& io);
+
+}  // namespace keldo::admin

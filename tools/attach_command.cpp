@@ -1,0 +1,125 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "arguments.h"
+#include "commands.h"
+#include "platform/console_client.h"
+#include "platform/console_server.h"
+#include "platform/real_clock.h"
+#include "platform/terminal_console.h"
+
+namespace keldo::admin {
+namespace {
+
+// Ctrl-]: the key telnet detaches with; the door has no use for it.
+constexpr uint8_t kDetachKey = 29;
+// How long the node may take to send its first screen (or its refusal).
+constexpr int kFirstAnswerMs = 5000;
+// Bells rung per frame at most, so a burst of them does not hold the terminal up.
+constexpr int kMaxBellsPerFrame = 3;
+
+std::string HelpLine(int node) {
+  return " Ctrl-] detach    F1 help  F2 chat  F7/F8 +/- 5 min  F10 eject     keldo node " +
+         std::to_string(node);
+}
+
+// The viewer's copy of the node's screen.  Every frame replaces it whole; the bells the node
+// rang since the last frame are rung again by writing them into the copy, which keeps a count
+// of its own since the attach.
+class NodeScreen {
+ public:
+  void Take(const ConsoleMessage& frame, ScreenModel& shown) {
+    if (seen_bells_ >= 0 && frame.bells > seen_bells_) {
+      bells_ += std::min(frame.bells - seen_bells_, kMaxBellsPerFrame);
+    }
+    seen_bells_ = frame.bells;
+    shown = frame.screen;
+    for (int i = 0; i < bells_; ++i) shown.Write(7);
+  }
+
+ private:
+  int seen_bells_ = -1;
+  int bells_ = 0;
+};
+
+}  // namespace
+
+int RunAttach(const std::vector<std::string>& args, CommandIo& io) {
+  std::optional<int64_t> node = NumberArgument(args[0], 0, 255);
+  if (!node) {
+    io.err << "keldo-admin: attach: NODE must be a number 0..255, not \"" << args[0] << "\"\n";
+    return 2;
+  }
+  std::filesystem::path dir = args.size() > 1 ? args[1] : ".";
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    io.err << "keldo-admin: attach needs a terminal on standard input and output\n";
+    return 1;
+  }
+  std::string why;
+  std::unique_ptr<ConsoleClient> client =
+      ConsoleClient::Connect(dir / ConsoleSocketName(static_cast<int>(*node)), &why);
+  if (!client) {
+    io.err << "keldo-admin: node " << *node << ": " << why << '\n';
+    return 1;
+  }
+
+  // The first answer decides: a screen, or a refusal (another viewer is attached).  The
+  // terminal is taken over only after it.
+  std::optional<ConsoleMessage> first;
+  bool open = true;
+  for (int waited = 0; !first && open && waited < kFirstAnswerMs; waited += 100) {
+    struct pollfd wait {
+      client->fd(), POLLIN, 0
+    };
+    ::poll(&wait, 1, 100);
+    open = client->Receive();
+    first = client->Next();
+  }
+  if (!first) {
+    io.err << "keldo-admin: node " << *node << " did not answer\n";
+    return 1;
+  }
+  if (first->kind == kNoticeMessage) {
+    io.err << "keldo-admin: node " << *node << ": " << first->text << '\n';
+    return 1;
+  }
+
+  std::unique_ptr<LocalConsole> terminal =
+      OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO, HelpLine(static_cast<int>(*node)));
+  NodeScreen screen;
+  screen.Take(*first, terminal->screen());
+  RealClock clock;
+  bool detached = false;
+  while (open && !detached) {
+    while (std::optional<LocalKey> key = terminal->PollKey()) {
+      if (key->ch == kDetachKey) {
+        detached = true;
+        break;
+      }
+      if (!client->SendKey(*key)) open = false;
+    }
+    if (detached) break;
+    if (!client->Receive()) open = false;
+    while (std::optional<ConsoleMessage> message = client->Next()) {
+      if (message->kind == kFrameMessage) screen.Take(*message, terminal->screen());
+    }
+    terminal->Present();
+    if (!open) break;
+    int fds[2] = {client->fd(), terminal->input_fd()};
+    clock.WaitReadable(fds, 1000);
+  }
+  terminal->Close();
+  if (detached) {
+    io.out << "Detached from node " << *node << "; it keeps running.\n";
+  } else {
+    io.out << "Node " << *node << " has ended.\n";
+  }
+  return 0;
+}
+
+}  // namespace keldo::admin

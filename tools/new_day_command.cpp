@@ -1,0 +1,25 @@
+#include "commands.h"
+#include "daily_flags.h"
+#include "game_dir.h"
+#include "player_update.h"
+
+namespace keldo::admin {
+
+int RunNewDay(const std::vector<std::string>& args, CommandIo& io) {
+  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  GameDir game(args[0]);
+  int cleared = 0;
+  std::optional<ModuleEnd> end = game.Run([&] {
+    cleared = UpdatePlayers(game.door(), std::nullopt,
+                            [](int, PlayerRecord& record) { return ClearDailyFlags(record); });
+  });
+  if (end) {
+    io.err << "keldo-admin: " << EndText(*end, kPlayerFile) << '\n';
+    return 1;
+  }
+  io.out << "A new day: the daily flags of " << cleared << (cleared == 1 ? " player" : " players")
+         << " cleared.\n";
+  return 0;
+}
+
+}  // namespace keldo::admin

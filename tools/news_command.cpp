@@ -1,0 +1,42 @@
+#include "base/module_end.h"
+#include "commands.h"
+#include "door/file_lock.h"
+#include "game_dir.h"
+#include "messages/news.h"
+#include "people_text.h"
+
+namespace keldo::admin {
+
+int RunNews(const std::vector<std::string>& args, CommandIo& io) {
+  if (!CheckGameFile(args[0], kNewsFile, io.err)) return 1;
+  GameDir game(args[0]);
+  std::string bytes;
+  std::optional<ModuleEnd> end = game.Run([&] {
+    Door& door = game.door();
+    FileLock lock = LockFile(door, kNewsFile, false);
+    File file = OpenChecked(door, lock, kNewsFile, OpenMode::kRead, "Data");
+    std::optional<std::string> all = file.ReadAll();
+    if (!all) RunTimeError(100);
+    bytes = *all;
+  });
+  if (end) {
+    io.err << "keldo-admin: " << EndText(*end, kNewsFile) << '\n';
+    return 1;
+  }
+  // Lines end in CR LF; a DOS end-of-file mark is not text.
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t stop = bytes.find('\n', start);
+    std::string_view line = std::string_view(bytes).substr(
+        start, stop == std::string::npos ? std::string::npos : stop - start);
+    start = stop == std::string::npos ? bytes.size() : stop + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line == "\x1A") break;
+    std::string text = ForPeopleWithoutCodes(line);
+    text.erase(text.find_last_not_of(' ') + 1);
+    io.out << text << '\n';
+  }
+  return 0;
+}
+
+}  // namespace keldo::admin

@@ -1,0 +1,16 @@
+#include "player_argument.h"
+
+#include "arguments.h"
+
+namespace keldo::admin {
+
+std::optional<int> PlayerArgument(const std::string& text, CommandIo& io) {
+  std::optional<int64_t> number = NumberArgument(text, 0, 32767);
+  if (!number) {
+    io.err << "keldo-admin: N must be a player number 0..32767, not \"" << text << "\"\n";
+    return std::nullopt;
+  }
+  return static_cast<int>(*number);
+}
+
+}  // namespace keldo::admin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "data/player_record.h"
+
+namespace keldo {
+class Door;
+}
+
+namespace keldo::admin {
+
+/// The player file every subcommand works on: the one a normal visit reads.
+inline constexpr std::string_view kPlayerFile = "ZELTOR.DAT";
+
+/// Changes records of the player file under one lock, held from the first read to the last
+/// write so that no node's write of a record falls in between: every whole record, or only
+/// record `only` (run-time error 100 when the file has no such record).  `change` alters the
+/// record and says whether it did; each changed record is written back whole at its place,
+/// nothing else of the file touched.  Returns how many records were written.
+int UpdatePlayers(Door& door, std::optional<int> only,
+                  const std::function<bool(int index, PlayerRecord& record)>& change);
+
+}  // namespace keldo::admin

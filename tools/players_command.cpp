@@ -1,0 +1,49 @@
+#include <cstdio>
+
+#include "base/text.h"
+#include "commands.h"
+#include "daily_flags.h"
+#include "data/game_tables.h"
+#include "data/player_scan.h"
+#include "game_dir.h"
+#include "people_text.h"
+#include "player_update.h"
+
+namespace keldo::admin {
+namespace {
+
+std::string RightAligned(const std::string& text, size_t width) {
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+}  // namespace
+
+int RunPlayers(const std::vector<std::string>& args, CommandIo& io) {
+  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  GameDir game(args[0]);
+  std::string lines;
+  std::optional<ModuleEnd> end = game.Run([&] {
+    ScanPlayers(game.door(), kPlayerFile, 0, [&](int index, const PlayerRecord& record) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%3d", index);
+      std::string pocket = NumText(record.Get(player::PocketMoney));
+      std::string bank = NumText(record.Get(player::BankMoney));
+      std::string line = number;
+      line += "  " + PadCp437(StripCodes(record.Get(player::Alias)), 20);
+      line += "  " + PadCp437(RankName(record.Get(player::Rank)), 14);
+      line += "  pocket " + RightAligned(pocket, 13);
+      line += "  bank " + RightAligned(bank, 13);
+      line += "  " + DailyFlagsText(record);
+      lines += ForPeople(line) + '\n';
+      return true;
+    });
+  });
+  if (end) {
+    io.err << "keldo-admin: " << EndText(*end, kPlayerFile) << '\n';
+    return 1;
+  }
+  io.out << lines;
+  return 0;
+}
+
+}  // namespace keldo::admin

@@ -1,0 +1,89 @@
+#include "arguments.h"
+#include "commands.h"
+#include "game_dir.h"
+#include "people_text.h"
+#include "player_argument.h"
+#include "player_update.h"
+#include "record_fields.h"
+
+namespace keldo::admin {
+namespace {
+
+// The new value as the record stores it, checked against the field: a number within its
+// type's range, a text the code page has that fits the field.  nullopt after a message.
+struct NewValue {
+  int64_t number = 0;
+  std::string text;
+};
+
+std::optional<NewValue> ParseValue(const NamedField& field, const std::string& value,
+                                   CommandIo& io) {
+  NewValue parsed;
+  if (field.type == FieldType::kStr) {
+    std::optional<std::string> text = FromPeople(value);
+    if (!text) {
+      io.err << "keldo-admin: set: \"" << value << "\" holds a character code page 437 lacks\n";
+      return std::nullopt;
+    }
+    if (text->size() > field.width) {
+      io.err << "keldo-admin: set: " << field.name << " holds at most " << field.width
+             << " characters, \"" << value << "\" has " << text->size() << '\n';
+      return std::nullopt;
+    }
+    parsed.text = *text;
+    return parsed;
+  }
+  int64_t low = LowestValue(field.type);
+  int64_t high = HighestValue(field.type);
+  std::optional<int64_t> number = NumberArgument(value, low, high);
+  if (!number) {
+    io.err << "keldo-admin: set: " << field.name << " (" << TypeName(field) << ") takes a number "
+           << low << ".." << high << ", not \"" << value << "\"\n";
+    return std::nullopt;
+  }
+  parsed.number = *number;
+  return parsed;
+}
+
+}  // namespace
+
+int RunSet(const std::vector<std::string>& args, CommandIo& io) {
+  std::optional<int> index = PlayerArgument(args[1], io);
+  if (!index) return 2;
+  const NamedField* field = FindField(args[2]);
+  if (field == nullptr) {
+    io.err << "keldo-admin: set: no field \"" << args[2]
+           << "\" in the player record (keldo-admin show DIR N lists them)\n";
+    return 2;
+  }
+  std::optional<NewValue> value = ParseValue(*field, args[3], io);
+  if (!value) return 2;
+  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+
+  GameDir game(args[0]);
+  std::string before;
+  std::string after;
+  std::optional<ModuleEnd> end = game.Run([&] {
+    UpdatePlayers(game.door(), *index, [&](int, PlayerRecord& record) {
+      if (field->type == FieldType::kStr) {
+        StrField text{field->offset, field->width};
+        before = '"' + ForPeople(record.Get(text)) + '"';
+        record.Set(text, value->text);
+        after = '"' + ForPeople(record.Get(text)) + '"';
+      } else {
+        before = std::to_string(NumberOf(record, *field));
+        SetNumber(record, *field, value->number);
+        after = std::to_string(NumberOf(record, *field));
+      }
+      return true;
+    });
+  });
+  if (end) {
+    io.err << "keldo-admin: player " << *index << ": " << EndText(*end, kPlayerFile) << '\n';
+    return 1;
+  }
+  io.out << "Player " << *index << ' ' << field->name << ": " << before << " -> " << after << '\n';
+  return 0;
+}
+
+}  // namespace keldo::admin

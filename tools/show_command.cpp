@@ -1,0 +1,37 @@
+#include "commands.h"
+#include "data/player_file.h"
+#include "game_dir.h"
+#include "people_text.h"
+#include "player_argument.h"
+#include "player_update.h"
+#include "record_fields.h"
+
+namespace keldo::admin {
+
+int RunShow(const std::vector<std::string>& args, CommandIo& io) {
+  std::optional<int> index = PlayerArgument(args[1], io);
+  if (!index) return 2;
+  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  GameDir game(args[0]);
+  PlayerRecord record;
+  if (std::optional<ModuleEnd> end =
+          game.Run([&] { ReadPlayerRecord(game.door(), kPlayerFile, *index, record); })) {
+    io.err << "keldo-admin: player " << *index << ": " << EndText(*end, kPlayerFile) << '\n';
+    return 1;
+  }
+  for (const NamedField& field : RecordFields()) {
+    std::string name(field.name);
+    name.resize(18, ' ');
+    std::string type = TypeName(field);
+    type.resize(9, ' ');
+    io.out << name << type;
+    if (field.type == FieldType::kStr) {
+      io.out << '"' << ForPeople(record.Get(StrField{field.offset, field.width})) << "\"\n";
+    } else {
+      io.out << NumberOf(record, field) << '\n';
+    }
+  }
+  return 0;
+}
+
+}  // namespace keldo::admin

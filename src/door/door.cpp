@@ -7,7 +7,8 @@ Door::Door(Platform& p)
       clock(p.clock()),
       console(p.console()),
       screen(p.console().screen()),
-      files(p.data_dir()) {}
+      files(p.data_dir()),
+      LiteralLockRule(p.LiteralLockRule()) {}
 
 void Door::Sleep(int ms) {
   console.Present();

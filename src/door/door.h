@@ -71,6 +71,9 @@ class Door {
   std::string Title;
   uint8_t NodeNumber = 0;
 
+  /// The lock protocol as first worded (see LockFile), when the platform asks for it.
+  bool LiteralLockRule = false;
+
   // The exit step and the port.
   bool DoorStopInstalled = false;
   bool PortOpen = false;

@@ -38,8 +38,25 @@ void FileLock::Unlock() {
   held_ = false;
   // Another node may have broken this lock as stale and taken it since: its lock file is not
   // ours to delete.
-  if (dir_->Identity(lock_name_) == id_) dir_->Remove(lock_name_);
+  if (literal_ || dir_->Identity(lock_name_) == id_) dir_->Remove(lock_name_);
 }
+
+namespace {
+
+// The rule as first worded, kept to measure it against (see LockFile).
+FileLock LiteralLock(Door& door, FileLock lock, const std::string& lock_name) {
+  if (door.files.Exists(lock_name)) {
+    int waits = 0;
+    do {
+      door.Sleep(kWaitMs);
+      if (++waits == kWaitsBeforeStale) door.files.Remove(lock_name);
+    } while (door.files.Exists(lock_name));
+  }
+  if (auto file = File::Open(door.files, lock_name, OpenMode::kCreate)) file->Close();
+  return lock;
+}
+
+}  // namespace
 
 std::string LockNameOf(std::string_view name) {
   // One spelling for every node, whatever case the caller spells the data file in.
@@ -60,6 +77,12 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
   FileLock lock;
   lock.dir_ = &door.files;
   lock.lock_name_ = LockNameOf(name);
+  if (door.LiteralLockRule) {
+    lock.held_ = true;
+    lock.literal_ = true;
+    std::string lock_name = lock.lock_name_;
+    return LiteralLock(door, std::move(lock), lock_name);
+  }
   for (;;) {
     switch (door.files.CreateExclusive(lock.lock_name_, &lock.id_)) {
       case DataDir::CreateResult::kCreated:

@@ -37,6 +37,7 @@ class FileLock {
   std::string lock_name_;
   FileId id_;
   bool held_ = false;
+  bool literal_ = false;  // taken by the literal rule: deleted whoever's it is now
 };
 
 /// The lock file's name for a data file.
@@ -45,6 +46,11 @@ std::string LockNameOf(std::string_view name);
 /// LockFile: with `must_exist`, a missing data file ends the module ("Does Not Exist!", ZR.ERR,
 /// exit code 0).  Then waits while another node holds the lock, breaking a lock that has stood
 /// unchanged through nine waits of 50 ms (left by a node that stopped), and takes it.
+///
+/// With `Door::LiteralLockRule` set (the platform asks for it), the lock follows the rule as the
+/// protocol was first worded instead: every wait counts, the lock file is deleted after the ninth
+/// whoever holds it now, it is created without exclusion, and unlocking deletes whatever lock
+/// file stands.  Only the stress test's machine asks for it, to measure what that rule loses.
 [[nodiscard]] FileLock LockFile(Door& door, std::string_view name, bool must_exist);
 
 /// CheckOpen: ends the module with exit code 11 and the file's code when `opened` is false.

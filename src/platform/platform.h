@@ -28,6 +28,9 @@ class Platform {
   /// the rest of the run.  False with the reason in `why` when it cannot be offered; the node
   /// runs on without.
   virtual bool OfferConsole(int /*node*/, std::string* /*why*/) { return false; }
+  /// True to run the shared-file lock protocol as it was first worded (see LockFile); only the
+  /// stress test's machine says so, to measure what that rule loses.
+  virtual bool LiteralLockRule() const { return false; }
 };
 
 }  // namespace keldo

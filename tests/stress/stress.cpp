@@ -1,0 +1,384 @@
+// Many nodes on one data directory at once, with real processes, real clocks and the real lock
+// protocol.  Appender processes send transfers to a few players through the module's writer and
+// add a news item with each; those players' nodes deliver their inboxes meanwhile; other nodes
+// run whole visits in which they break into the players' ATM accounts and pay money in.  Then:
+// every transfer was delivered exactly once, whole and in the order its sender sent it; the money
+// moved by break-ins arrived (what left a pocket is in a bank); no record changed a byte outside
+// the fields these actions change; every news item stands whole; no lock file is left.
+//
+//   keldo_stress [--appenders K] [--messages M] [--visits V] [--literal-locks] [--deadline S]
+//
+// --literal-locks runs the lock protocol as it was first worded, as the baseline; nodes still
+// running at the deadline (120 s) are killed and count as stuck.  Prints one
+// line of figures and "stress: ok" or the faults; the exit code is 0 only without a fault.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/module_end.h"
+#include "data/maintenance.h"
+#include "data/player_record.h"
+#include "door/door.h"
+#include "game/own_record.h"
+#include "game/visit.h"
+#include "messages/inbox.h"
+#include "messages/message_file.h"
+#include "messages/news.h"
+#include "platform/real_clock.h"
+#include "startup/run_module.h"
+#include "support/alley_session.h"
+#include "support/game_files.h"
+#include "support/pictures.h"
+#include "support/scripted_platform.h"
+#include "support/session.h"
+
+namespace keldo {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr int kPlayers = 8;
+constexpr int kRecipients[] = {1, 2, 3};  // their nodes deliver the inbox
+constexpr int kHackers[] = {4, 5, 6, 7};  // their nodes break into the recipients' accounts
+constexpr int32_t kDeposit = 7;           // paid into a victim's account at each break-in
+
+uint16_t PinOf(int player) {
+  return static_cast<uint16_t>(2000 + player);
+}
+
+// A caller who presses Enter at every prompt, for as long as he is asked.
+class EnterLink : public Link {
+ public:
+  bool Carrier() override { return true; }
+  void Send(std::string_view bytes) override { sent += bytes; }
+  bool ByteAvailable() override { return true; }
+  uint8_t Receive() override { return '\r'; }
+  void Purge() override {}
+  void Drain() override {}
+  void Close() override {}
+  int input_fd() const override { return -1; }
+  std::string sent;
+};
+
+// A machine with the real clock, so that lock waits take real time between processes, a
+// screen nobody looks at, and a scripted caller.
+class StressPlatform : public Platform {
+ public:
+  StressPlatform(std::filesystem::path dir, std::string keys, bool literal)
+      : dir_(std::move(dir)), keys_(std::move(keys)), literal_(literal) {}
+  bool LiteralLockRule() const override { return literal_; }
+  Clock& clock() override { return clock_; }
+  LocalConsole& console() override { return console_; }
+  const std::filesystem::path& data_dir() const override { return dir_; }
+  std::optional<std::string> GetEnv(const char*) const override { return std::nullopt; }
+  std::unique_ptr<Link> OpenLink(const LinkSettings&) override {
+    auto link = std::make_unique<testing::ScriptedLink>();
+    for (char c : keys_) link->input.push_back(static_cast<uint8_t>(c));
+    return link;
+  }
+
+ private:
+  RealClock clock_;
+  testing::ScriptedConsole console_;
+  std::filesystem::path dir_;
+  std::string keys_;
+  bool literal_;
+};
+
+struct Options {
+  int appenders = 32;
+  int messages = 200;
+  int visits = 5;  // per hacker
+  bool literal = false;
+  int deadline = 120;  // seconds for the whole run; nodes still running then are stuck
+};
+
+std::string ReadIfThere(const std::filesystem::path& path) {
+  return std::filesystem::exists(path) ? ReadFile(path) : std::string();
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// One appender: `messages` transfers, each of its number + 1 dollars, round the recipients, and
+// a news item with each.  Writes its worst time for one message and news item to stats.<k>.
+int Appender(const std::filesystem::path& dir, int k, const Options& o) {
+  StressPlatform platform(dir, "", o.literal);
+  Door door(platform);
+  Visit visit(door, {});
+  visit.DateText = "12/20/26";
+  visit.CurrentPlayer = static_cast<int16_t>(100 + k);
+  visit.Record.Set(player::Alias, "Sender" + std::to_string(k));
+  double worst = 0;
+  try {
+    for (int i = 0; i < o.messages; ++i) {
+      int recipient = kRecipients[i % std::size(kRecipients)];
+      auto start = std::chrono::steady_clock::now();
+      WriteMessage(visit, recipient, "TRANSFER",
+                   {"Transfer " + std::to_string(k) + "-" + std::to_string(i) + "."}, i + 1);
+      AddNews(door, "Item " + std::to_string(k) + "-" + std::to_string(i));
+      worst = std::max(worst, Seconds(std::chrono::steady_clock::now() - start));
+    }
+  } catch (const ModuleEnd& end) {
+    std::fprintf(stderr, "appender %d ended with %d\n", k, end.code);
+    return 3;
+  }
+  WriteFile(dir / ("stats." + std::to_string(k)), std::to_string(worst));
+  return 0;
+}
+
+// One recipient's node: delivers the inbox over and over until the appenders are done (the file
+// DONE) and nothing is left, the caller pressing Enter at every message.  Keeps what the caller
+// saw in seen.<player>.
+int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
+  StressPlatform platform(dir, "", o.literal);
+  Door door(platform);
+  auto link = std::make_unique<EnterLink>();
+  EnterLink& caller = *link;
+  door.link = std::move(link);
+  door.LocalSession = false;
+  Visit visit(door, {"1", std::to_string(who), "0", "1", "3", "60", "1"});
+  visit.DateText = "12/20/26";
+  visit.PlayerFileName = "ZELTOR.DAT";
+  visit.CurrentPlayer = static_cast<int16_t>(who);
+  door.User = &visit;
+  const std::string inbox = MessageFileName(who);
+  // What the caller saw goes to seen.<player> as it comes, so a node killed at the deadline
+  // still tells what it delivered.
+  std::ofstream seen(dir / ("seen." + std::to_string(who)), std::ios::binary);
+  auto keep_seen = [&] {
+    seen << caller.sent;
+    seen.flush();
+    caller.sent.clear();
+  };
+  try {
+    ReloadOwnRecord(visit);
+    for (;;) {
+      bool done = std::filesystem::exists(dir / "DONE");
+      CheckInbox(visit);
+      keep_seen();
+      if (done && !door.files.Exists(inbox)) break;
+      door.clock.SleepMs(2);
+    }
+    SaveOwnRecord(visit);
+  } catch (const ModuleEnd& end) {
+    std::fprintf(stderr, "recipient %d ended with %d\n", who, end.code);
+    return 3;
+  }
+  return 0;
+}
+
+// One hacker's node: whole visits, each breaking into a recipient's account with his PIN and
+// paying kDeposit in, then quitting.
+int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
+  for (int v = 0; v < o.visits; ++v) {
+    int victim = kRecipients[(who + v) % std::size(kRecipients)];
+    std::string keys =
+        "A" + std::to_string(PinOf(victim)) + "\rYD" + std::to_string(kDeposit) + "\rQ";
+    StressPlatform platform(dir, keys, o.literal);
+    std::vector<std::string> params = {"1", std::to_string(who), "0", "1", "3", "60", "1"};
+    int code = RunModule(params, platform);
+    if (code != 0) {
+      std::fprintf(stderr, "hacker %d visit %d ended with %d\n", who, v, code);
+      return 3;
+    }
+  }
+  return 0;
+}
+
+template <typename Child>
+pid_t Spawn(Child child) {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(child());
+  return pid;
+}
+
+// Waits for every child until `deadline`; those still running then are killed.  True when all
+// ended by themselves, without an error.
+bool Wait(const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point deadline,
+          int* killed) {
+  bool ok = true;
+  for (pid_t pid : pids) {
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ++*killed;
+        break;
+      }
+      ::usleep(10000);
+    }
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  return ok;
+}
+
+int Main(int argc, char** argv) {
+  Options o;
+  const std::pair<const char*, int*> numbers[] = {{"--appenders", &o.appenders},
+                                                  {"--messages", &o.messages},
+                                                  {"--visits", &o.visits},
+                                                  {"--deadline", &o.deadline}};
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool known = arg == "--literal-locks";
+    if (known) o.literal = true;
+    for (const auto& [name, value] : numbers) {
+      if (arg == name && i + 1 < argc) {
+        *value = std::atoi(argv[++i]);
+        known = true;
+      }
+    }
+    if (!known) {
+      std::fprintf(stderr,
+                   "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
+                   "[--literal-locks] [--deadline SECONDS]\n");
+      return 2;
+    }
+  }
+  testing::TempDir temp;
+  const std::filesystem::path dir = temp.path();
+  testing::WriteMinimalGame(dir);
+  testing::WritePictures(dir);
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerRecord record = testing::MakePlayer(i, "Cop" + std::to_string(i), 1000);
+    record.Set(player::AtmPin, PinOf(i));
+    players.push_back(record);
+  }
+  testing::WritePlayerFile(dir / "ZELTOR.DAT", players);
+  Maintenance settings;
+  settings.Set(maintenance::AtmStealPercent, int32_t{5});
+  settings.Set(maintenance::AtmHackLimit, int32_t{1000000});
+  WriteFile(dir / "ZRMAINT.DAT",
+            std::string(reinterpret_cast<const char*>(settings.bytes().data()), 622));
+  const std::string before = ReadFile(dir / "ZELTOR.DAT");
+
+  auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> senders, others;
+  for (int who : kRecipients) others.push_back(Spawn([&] { return Recipient(dir, who, o); }));
+  for (int who : kHackers) others.push_back(Spawn([&] { return Hacker(dir, who, o); }));
+  for (int k = 0; k < o.appenders; ++k)
+    senders.push_back(Spawn([&] { return Appender(dir, k, o); }));
+  const auto deadline = start + std::chrono::seconds(o.deadline);
+  int stuck = 0;
+  bool children_ok = Wait(senders, deadline, &stuck);
+  double send_seconds = Seconds(std::chrono::steady_clock::now() - start);
+  WriteFile(dir / "DONE", "");
+  children_ok = Wait(others, deadline, &stuck) && children_ok;
+  double seconds = Seconds(std::chrono::steady_clock::now() - start);
+
+  std::vector<std::string> faults;
+  if (stuck) faults.push_back(std::to_string(stuck) + " nodes stuck at the deadline");
+  if (!children_ok) faults.push_back("a node ended with an error or was stuck");
+
+  // Every transfer delivered once, in its sender's order, to its recipient.
+  int delivered = 0, doubled = 0, lost = 0, out_of_order = 0;
+  for (size_t r = 0; r < std::size(kRecipients); ++r) {
+    int who = kRecipients[r];
+    std::string seen = testing::WithoutAnsi(ReadIfThere(dir / ("seen." + std::to_string(who))));
+    for (int k = 0; k < o.appenders; ++k) {
+      size_t last = 0;
+      for (int i = static_cast<int>(r); i < o.messages;
+           i += static_cast<int>(std::size(kRecipients))) {
+        std::string text = "Transfer " + std::to_string(k) + "-" + std::to_string(i) + ".";
+        size_t at = seen.find(text);
+        if (at == std::string::npos) {
+          ++lost;
+          continue;
+        }
+        ++delivered;
+        if (seen.find(text, at + 1) != std::string::npos) ++doubled;
+        if (at < last) ++out_of_order;
+        last = at;
+      }
+    }
+  }
+  if (lost) faults.push_back(std::to_string(lost) + " transfers lost");
+  if (doubled) faults.push_back(std::to_string(doubled) + " transfers delivered twice");
+  if (out_of_order) faults.push_back(std::to_string(out_of_order) + " transfers out of order");
+
+  // Money: what the transfers carried and what the break-ins paid in is in the banks.
+  const std::string after = ReadFile(dir / "ZELTOR.DAT");
+  int64_t money_before = 0, money_after = 0, sent = 0;
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
+    money_before += int64_t{b.Get(player::PocketMoney)} + b.Get(player::BankMoney);
+    money_after += int64_t{a.Get(player::PocketMoney)} + a.Get(player::BankMoney);
+  }
+  for (int i = 0; i < o.messages; ++i) sent += int64_t{o.appenders} * (i + 1);
+  if (money_after != money_before + sent) {
+    faults.push_back("money: " + std::to_string(money_after - money_before - sent) +
+                     " more than what was sent");
+  }
+  // Records: nothing outside the fields these actions change.
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
+    for (auto field : {player::PocketMoney, player::BankMoney}) a.Set(field, b.Get(field));
+    for (auto field :
+         {player::ChoiceMark, player::AtmHacks, player::AtmHackedToday, player::AtmLocked}) {
+      a.Set(field, b.Get(field));
+    }
+    if (!(a == b)) faults.push_back("record " + std::to_string(i) + " changed elsewhere");
+  }
+  // The news: every item whole, its two lines together.
+  std::string news = ReadIfThere(dir / "Tnews.dat");
+  int items = 0, torn = 0;
+  for (int k = 0; k < o.appenders; ++k) {
+    for (int i = 0; i < o.messages; ++i) {
+      std::string line = "`3  Item " + std::to_string(k) + "-" + std::to_string(i) + "!\r\n";
+      size_t at = news.find(line);
+      if (at == std::string::npos) {
+        ++torn;
+        continue;
+      }
+      ++items;
+      if (news.compare(at + line.size(), 2, std::string(28, ' '), 0, 2) != 0) ++torn;
+    }
+  }
+  if (torn) faults.push_back(std::to_string(torn) + " news items missing or torn");
+  // No lock, temporary file or message file is left.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    if (name.back() == 'X' || name.rfind("TempM", 0) == 0 || name.rfind("OLM.", 0) == 0) {
+      faults.push_back("left behind: " + name);
+    }
+  }
+  double worst = 0;
+  for (int k = 0; k < o.appenders; ++k) {
+    std::ifstream in(dir / ("stats." + std::to_string(k)));
+    double w = 0;
+    if (in >> w) worst = std::max(worst, w);
+  }
+  std::printf(
+      "stress: %s rule, %d appenders x %d messages, %d visits: %d of %d delivered, %d news "
+      "items, %.1f messages/s sent, worst append %.3f s, %.2f s in all\n",
+      o.literal ? "literal" : "our", o.appenders, o.messages,
+      o.visits * static_cast<int>(std::size(kHackers)), delivered, o.appenders * o.messages, items,
+      o.appenders * o.messages / send_seconds, worst, seconds);
+  for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
+  if (faults.empty()) std::printf("stress: ok\n");
+  return faults.empty() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace keldo
+
+int main(int argc, char** argv) {
+  return keldo::Main(argc, argv);
+}

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "door/door.h"
 #include "door/file_lock.h"
+#include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/message_effects.h"
 #include "messages/message_file.h"
@@ -28,35 +29,44 @@ class Busy {
   Door& door_;
 };
 
-struct Taken {
+// The first message of the player's file, read under the file's lock, which stays held until
+// the message has been removed: an append by another node lands before the read or after the
+// removal, never in between.
+struct Waiting {
+  FileLock lock;
+  std::string bytes;
   MessageRead read;
-  bool more = false;  // the file still holds messages after this one
 };
 
-// Takes the first message out of the player's message file.  The file's lock is held from the
-// read until the file has been replaced or deleted.  The rest is written to TempM.<n> and renamed
-// over the message file in one step, so the messages after the first exist under one name or
-// the other whenever the program stops.
-Taken TakeFirstMessage(Door& door, int player) {
+Waiting ReadWaiting(Door& door, int player) {
   const std::string name = MessageFileName(player);
-  const std::string temp = "TempM." + NumTextPlain(player);
-  FileLock lock = LockFile(door, name, true);
-  File file = OpenChecked(door, lock, name, OpenMode::kRead, "Data");
+  Waiting waiting;
+  waiting.lock = LockFile(door, name, true);
+  File file = OpenChecked(door, waiting.lock, name, OpenMode::kRead, "Data");
   std::optional<std::string> bytes = file.ReadAll();
   if (!bytes) RunTimeError(100);
   file.Close();
+  waiting.bytes = std::move(*bytes);
+  waiting.read = ReadFirstMessage(waiting.bytes);
+  return waiting;
+}
 
-  Taken taken;
-  taken.read = ReadFirstMessage(*bytes);
-  if (taken.read.End >= bytes->size()) {
+// Takes the first message out of the file and releases its lock; true when messages are left
+// after it.  The rest is written to TempM.<n> and renamed over the message file in one step, so
+// the messages after the first exist under one name or the other whenever the program stops.
+bool RemoveFirst(Door& door, int player, Waiting& waiting) {
+  const std::string name = MessageFileName(player);
+  const std::string temp = "TempM." + NumTextPlain(player);
+  if (waiting.read.End >= waiting.bytes.size()) {
     // The last message (or a file that ends in its first header): the file is done with.  It
     // must go, or the same message would be delivered again at every visit.
     if (!door.files.Remove(name)) RunTimeError(5);
-    return taken;
+    waiting.lock.Unlock();
+    return false;
   }
   FileLock temp_lock = LockFile(door, temp, false);
   File copy = OpenChecked(door, temp_lock, temp, OpenMode::kCreate, "Data");
-  std::string_view rest = std::string_view(*bytes).substr(taken.read.End);
+  std::string_view rest = std::string_view(waiting.bytes).substr(waiting.read.End);
   if (!copy.Write(rest) || !copy.Close()) {
     door.files.Remove(temp);
     RunTimeError(101);
@@ -66,9 +76,8 @@ Taken TakeFirstMessage(Door& door, int player) {
     RunTimeError(5);
   }
   temp_lock.Unlock();
-  lock.Unlock();
-  taken.more = true;
-  return taken;
+  waiting.lock.Unlock();
+  return true;
 }
 
 }  // namespace
@@ -79,16 +88,33 @@ void CheckInbox(Visit& visit) {
   MessageWindow window;
   for (;;) {
     if (!door.files.Exists(MessageFileName(visit.CurrentPlayer))) return;
-    // The record changes only once the message is out of the file: a removal that fails stops
-    // the program with the message still waiting and nothing of it saved.
-    Taken taken = TakeFirstMessage(door, visit.CurrentPlayer);
-    MessageRead& read = taken.read;
-    if (read.HeaderCut) return;
+    Waiting waiting = ReadWaiting(door, visit.CurrentPlayer);
+    MessageRead& read = waiting.read;
     Message& message = read.message;
-    bool applied = read.Malformed || ApplyMessage(message, visit.Record);
+    // The message's effects are saved with the record before the message leaves the file: a node
+    // killed in between delivers it once more next time, but never loses it.  A removal that
+    // fails puts the record back as it was, so the message, still waiting, is not counted twice.
+    const PlayerRecord before = visit.Record;
+    bool applied = read.HeaderCut || read.Malformed || ApplyMessage(message, visit.Record);
+    if (!(visit.Record == before)) SaveOwnRecord(visit);
+    bool more = false;
+    try {
+      more = RemoveFirst(door, visit.CurrentPlayer, waiting);
+    } catch (const ModuleEnd&) {
+      if (!(visit.Record == before)) {
+        visit.Record = before;
+        try {
+          SaveOwnRecord(visit);
+        } catch (const ModuleEnd&) {
+          // The exit procedure writes the record as it was once more.
+        }
+      }
+      throw;
+    }
+    if (read.HeaderCut) return;
     if (!applied) return;  // a sabotage that did not take effect: the rest waits
-    if (!read.Garbled && !read.Malformed) ShowMessage(visit, message, taken.more, window);
-    if (!taken.more) return;
+    if (!read.Garbled && !read.Malformed) ShowMessage(visit, message, more, window);
+    if (!more) return;
     ClearMessageArea(door);
   }
 }

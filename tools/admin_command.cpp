@@ -28,11 +28,11 @@ constexpr AdminCommand kCommands[] = {
      "value out of range is refused, never wrapped.  A text longer than its field is refused.\n"
      "A node playing that player writes its own copy back when the visit ends.\n",
      4, 4, RunSet},
-    {"send", "DIR N KIND [--from S] [--alias TEXT] [--date M/D/YY] ARGUMENTS...",
+    {"send", "DIR N KIND [OPTIONS] ARGUMENTS...",
      "append a message of any kind to player N's OLM.N",
      "Appends one message to OLM.N, the message file of player N (0..255), as the main game\n"
      "writes it: under the file's lock, created when missing, whole or not at all.  Nodes\n"
-     "deliver it at the player's next turn in the alley.\n"
+     "deliver it at the player's next turn in the alley.  OPTIONS, right after KIND:\n"
      "  --from S        the sender's player number 0..255 (default N: the game's own notices)\n"
      "  --alias TEXT    the sender's alias (default: player S's alias in ZELTOR.DAT)\n"
      "  --date M/D/YY   the date line, up to 8 characters (default today)\n"

@@ -90,7 +90,9 @@ const KindSpec* FindKind(std::string_view name) {
 }
 
 std::string Usage(const KindSpec& spec) {
-  std::string usage = spec.typed ? spec.typed : spec.kind;
+  std::string usage = "usage: keldo-admin send DIR N ";
+  usage += spec.typed ? spec.typed : spec.kind;
+  usage += " [OPTIONS]";
   for (const ArgSpec& arg : spec.args) {
     usage += ' ';
     usage += arg.name;

@@ -5,8 +5,7 @@
 namespace keldo::admin {
 namespace {
 
-// The table of subcommands.  `send` and `inbox` (messages to and from OLM.N) come in here as
-// rows of their own.
+// The table of subcommands.
 constexpr AdminCommand kCommands[] = {
     {"demo", "DIR", "write a small playable game directory",
      "Writes a demo game to DIR (created when missing): a player file with four players and an\n"
@@ -29,6 +28,39 @@ constexpr AdminCommand kCommands[] = {
      "value out of range is refused, never wrapped.  A text longer than its field is refused.\n"
      "A node playing that player writes its own copy back when the visit ends.\n",
      4, 4, RunSet},
+    {"send", "DIR N KIND [OPTIONS] ARGUMENTS...",
+     "append a message of any kind to player N's OLM.N",
+     "Appends one message to OLM.N, the message file of player N (0..255), as the main game\n"
+     "writes it: under the file's lock, created when missing, whole or not at all.  Nodes\n"
+     "deliver it at the player's next turn in the alley.  OPTIONS, right after KIND:\n"
+     "  --from S        the sender's player number 0..255 (default N: the game's own notices)\n"
+     "  --alias TEXT    the sender's alias (default: player S's alias in ZELTOR.DAT)\n"
+     "  --date M/D/YY   the date line, up to 8 characters (default today)\n"
+     "KIND (in any case) and its ARGUMENTS:\n"
+     "  MESSAGE LINE...                     a note, up to 15 lines\n"
+     "  CHIEF LINE...                       word from the Chief (\"The Chief\"), signed as him\n"
+     "  TRANSFER NOTICE AMOUNT              AMOUNT -2147483648..2147483647 into the bank\n"
+     "  TAMPERED NOTICE AMOUNT              the same from the ATM, the sender not shown\n"
+     "  SABOTAGE HOURS                      HOURS 1..3 explaining to the Chief\n"
+     "  FLIRT FLIRT                         FLIRT 0..9, a flirt to answer\n"
+     "  FLIRT-ANSWER FLIRT ANSWER           flirt FLIRT 0..9 answered, ANSWER 0 yes, 1 no\n"
+     "  PARTNER | ACCPART | REJPART         a partner request, accepted, rejected\n"
+     "  FIRED | DPARTNER                    the partner quit, the partner left the game\n"
+     "  MWANTED NOTICE                      one more Most Wanted\n"
+     "  PBONUS NOTICE ESTEEM NOTICE2 HOURS  ESTEEM and HOURS -32768..32767\n"
+     "  PITEMS NOTICE ITEM*VALUE...         up to 15 items, ITEM 0..60, VALUE -32768..32767\n"
+     "Texts are UTF-8, at most 80 characters of code page 437, colour codes (`1 ...) kept;\n"
+     "control characters are refused.  Example:\n"
+     "  keldo-admin send /srv/zeltor 5 TRANSFER --from 3 \"`!Bob `3sent you `0$500\" 500\n",
+     3, 32, RunSend},
+    {"inbox", "DIR N", "list the messages waiting for player N",
+     "Lists the messages waiting in OLM.N, oldest first, read under the file's lock and left as\n"
+     "they are: kind, sender, date, the lines the message window would show (colour codes\n"
+     "left out), what it changes in the record, and whether it is garbled (surplus lines:\n"
+     "applied, not shown), malformed (a number out of range: neither applied nor shown) or\n"
+     "lost (shown as scrambled).  The messages are applied in turn to a copy of player N's\n"
+     "record, so the pocket and the hours decide the lines as they would now.\n",
+     2, 2, RunInbox},
     {"news", "DIR", "show the newspaper Tnews.dat as text",
      "Prints the newspaper Tnews.dat of DIR as text, colour codes left out.\n", 1, 1, RunNews},
     {"new-day", "DIR", "clear the players' daily flags",

@@ -12,6 +12,8 @@ int RunDemo(const std::vector<std::string>& args, CommandIo& io);
 int RunPlayers(const std::vector<std::string>& args, CommandIo& io);
 int RunShow(const std::vector<std::string>& args, CommandIo& io);
 int RunSet(const std::vector<std::string>& args, CommandIo& io);
+int RunSend(const std::vector<std::string>& args, CommandIo& io);
+int RunInbox(const std::vector<std::string>& args, CommandIo& io);
 int RunNews(const std::vector<std::string>& args, CommandIo& io);
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io);
 int RunAttach(const std::vector<std::string>& args, CommandIo& io);

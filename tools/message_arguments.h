@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace keldo::admin {
+
+/// The kind of a message as `send` takes it, and the lines of its own it carries.
+struct KindLines {
+  std::string kind;                // as in the tag, e.g. "FLIRT ANSWER", "The Chief"
+  std::vector<std::string> lines;  // code page 437, between the header and the end line
+};
+
+/// `name` (a kind in any case; CHIEF for "The Chief", FLIRT-ANSWER for "FLIRT ANSWER") with its
+/// arguments `args` (UTF-8 texts, decimal numbers) as the lines the kind carries.  Every number
+/// is checked against its range and every text converted to code page 437 and checked for its
+/// width; nullopt after a message on `err`.
+std::optional<KindLines> ParseKindLines(std::string_view name, const std::vector<std::string>& args,
+                                        std::ostream& err);
+
+/// A text typed by a person (UTF-8) as code page 437 for one line of a message file: nullopt
+/// after a message on `err` when it holds a control character (a line end would split the
+/// message) or one the code page lacks, is longer than `width`, or reads as the end line.
+/// `what` names the text in the message.
+std::optional<std::string> MessageLineArgument(const std::string& text, size_t width,
+                                               std::string_view what, std::ostream& err);
+
+}  // namespace keldo::admin

@@ -7,6 +7,7 @@
 // the fields these actions change; every news item stands whole; no lock file is left.
 //
 //   keldo_stress [--appenders K] [--messages M] [--visits V] [--literal-locks] [--deadline S]
+//   keldo_stress --kills N      the kill run instead (see KillRun)
 //
 // --literal-locks runs the lock protocol as it was first worded, as the baseline; nodes still
 // running at the deadline (120 s) are killed and count as stuck.  Prints one
@@ -104,6 +105,7 @@ struct Options {
   int visits = 5;  // per hacker
   bool literal = false;
   int deadline = 120;  // seconds for the whole run; nodes still running then are stuck
+  int kills = 0;       // > 0: the kill run instead (see KillRun)
 };
 
 std::string ReadIfThere(const std::filesystem::path& path) {
@@ -228,12 +230,102 @@ bool Wait(const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point 
   return ok;
 }
 
+// The kill run: one appender sends transfers of $1 to player 1, logging each once its writer has
+// returned, while player 1's node delivers them; both are killed with SIGKILL at random moments
+// and started again, `kills` times each.  Then a last node delivers what is left.  No transfer
+// the appender logged may be lost; more than the logged ones may arrive only by one per kill
+// (the message in flight when its appender or its recipient died); no record is torn; the lock a
+// dead node left is broken by the next one within about a second.
+int KillRun(const std::filesystem::path& dir, const Options& o) {
+  const std::string before = ReadFile(dir / "ZELTOR.DAT");
+  std::srand(12345);
+  auto appender = [&](int round) {
+    return Spawn([&, round] {
+      StressPlatform platform(dir, "", false);
+      Door door(platform);
+      Visit visit(door, {});
+      visit.DateText = "12/20/26";
+      visit.CurrentPlayer = 100;
+      visit.Record.Set(player::Alias, "Sender");
+      std::ofstream log(dir / ("sent." + std::to_string(round)), std::ios::binary);
+      try {
+        for (int i = 0;; ++i) {
+          WriteMessage(visit, 1, "TRANSFER", {"Transfer."}, 1);
+          AddNews(door, "Item");
+          log << 'x' << std::flush;
+        }
+      } catch (const ModuleEnd&) {
+        return 3;
+      }
+    });
+  };
+  Options recipient_options = o;
+  double worst_restart = 0;
+  for (int round = 0; round < o.kills; ++round) {
+    pid_t a = appender(round);
+    pid_t r = Spawn([&] { return Recipient(dir, 1, recipient_options); });
+    ::usleep(static_cast<useconds_t>(100000 + std::rand() % 700000));
+    ::kill(a, SIGKILL);
+    ::usleep(static_cast<useconds_t>(std::rand() % 20000));
+    ::kill(r, SIGKILL);
+    ::waitpid(a, nullptr, 0);
+    ::waitpid(r, nullptr, 0);
+  }
+  // A last node delivers the rest, and must get past the locks the dead left.
+  WriteFile(dir / "DONE", "");
+  auto start = std::chrono::steady_clock::now();
+  int killed = 0;
+  bool ok = Wait({Spawn([&] { return Recipient(dir, 1, recipient_options); })},
+                 start + std::chrono::seconds(o.deadline), &killed);
+  worst_restart = Seconds(std::chrono::steady_clock::now() - start);
+
+  std::vector<std::string> faults;
+  if (!ok) faults.push_back("the last node did not deliver the rest");
+  int64_t logged = 0;
+  for (int round = 0; round < o.kills; ++round) {
+    logged += static_cast<int64_t>(ReadIfThere(dir / ("sent." + std::to_string(round))).size());
+  }
+  const std::string after = ReadFile(dir / "ZELTOR.DAT");
+  if (after.size() != before.size()) faults.push_back("the player file changed its size");
+  int64_t arrived = int64_t{testing::RecordIn(after, 1).Get(player::BankMoney)} -
+                    testing::RecordIn(before, 1).Get(player::BankMoney);
+  if (arrived < logged) faults.push_back(std::to_string(logged - arrived) + " transfers lost");
+  if (arrived > logged + 2 * o.kills) {
+    faults.push_back(std::to_string(arrived - logged) + " more than sent, beyond one per kill");
+  }
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
+    if (i == 1) {
+      a.Set(player::BankMoney, b.Get(player::BankMoney));
+      a.Set(player::ChoiceMark, b.Get(player::ChoiceMark));
+    }
+    if (!(a == b)) faults.push_back("record " + std::to_string(i) + " torn or changed");
+  }
+  std::string news = ReadIfThere(dir / "Tnews.dat");
+  size_t items = 0;
+  for (size_t at = news.find("`3  Item!\r\n"); at != std::string::npos;
+       at = news.find("`3  Item!\r\n", at + 1)) {
+    ++items;
+    if (news.compare(at + 11, 28, std::string(28, ' ')) != 0) faults.push_back("a news item torn");
+  }
+  if (static_cast<int64_t>(items) < logged) faults.push_back("news items lost");
+  std::printf(
+      "stress: kill run, %d kills of an appender and of the recipient: %lld transfers logged, "
+      "%lld arrived, %zu news items, the last node done in %.2f s\n",
+      o.kills, static_cast<long long>(logged), static_cast<long long>(arrived), items,
+      worst_restart);
+  for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
+  if (faults.empty()) std::printf("stress: ok\n");
+  return faults.empty() ? 0 : 1;
+}
+
 int Main(int argc, char** argv) {
   Options o;
   const std::pair<const char*, int*> numbers[] = {{"--appenders", &o.appenders},
                                                   {"--messages", &o.messages},
                                                   {"--visits", &o.visits},
-                                                  {"--deadline", &o.deadline}};
+                                                  {"--deadline", &o.deadline},
+                                                  {"--kills", &o.kills}};
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool known = arg == "--literal-locks";
@@ -247,7 +339,7 @@ int Main(int argc, char** argv) {
     if (!known) {
       std::fprintf(stderr,
                    "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
-                   "[--literal-locks] [--deadline SECONDS]\n");
+                   "[--literal-locks] [--deadline SECONDS] [--kills N]\n");
       return 2;
     }
   }
@@ -267,6 +359,7 @@ int Main(int argc, char** argv) {
   settings.Set(maintenance::AtmHackLimit, int32_t{1000000});
   WriteFile(dir / "ZRMAINT.DAT",
             std::string(reinterpret_cast<const char*>(settings.bytes().data()), 622));
+  if (o.kills > 0) return KillRun(dir, o);
   const std::string before = ReadFile(dir / "ZELTOR.DAT");
 
   auto start = std::chrono::steady_clock::now();

@@ -1,0 +1,120 @@
+"""A disk that fills up while the module writes: a clear end, nothing torn.
+
+Usage: test_full_disk.py <path of keldo> <path of keldo-admin>
+
+A demo game on a small tmpfs (mounted for the test when the machine permits it, else the test is
+skipped with a message).  Rita's message file holds one message that ends 6 bytes short of a
+page, and the rest of the disk is filled.  Sarge buys a sabotage against Rita: the notice does
+not fit.  The module must stop with run-time error 101 and leave Rita's file exactly as it was
+(not a torn notice the next message would be glued onto), charge Sarge nothing, keep the player
+file whole, and leave no lock behind.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
+from pty_screen import PtySession  # noqa: E402
+
+check = Checks(60.0)
+POCKET = 81  # PocketMoney, signed 32-bit
+SABOTAGED_TODAY = 141
+RECORD = 453
+
+
+def rita_message():
+    head = b"\xaeMESSAGE\xaf\r\n3/6/26\r\n`#Rita\r\n1\r\n"
+    end = b"\xaeEOM\xaf\r\n"
+    body = b""
+    while len(head) + len(body) + len(end) < 4090 - 82:
+        body += b"x" * 78 + b"\r\n"
+    body += b"y" * (4090 - len(head) - len(body) - len(end) - 2) + b"\r\n"
+    return head + body + end
+
+
+def main():
+    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as tmp:
+        disk = os.path.join(tmp, "disk")
+        os.mkdir(disk)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", disk],
+                                 capture_output=True).returncode == 0
+        if not mounted:
+            print("skipped: a small tmpfs cannot be mounted here (needs root)")
+            print("0 passed, 0 failed")
+            return 0
+        try:
+            return run(keldo, admin, disk)
+        finally:
+            subprocess.run(["umount", "-l", disk], capture_output=True)
+
+
+def run(keldo, admin, disk):
+    game = os.path.join(disk, "game")
+    os.mkdir(game)
+    check(subprocess.run([admin, "demo", game], capture_output=True, timeout=30).returncode == 0,
+          "keldo-admin demo")
+    os.remove(os.path.join(game, "OLM.0"))
+    waiting = rita_message()
+    check(len(waiting) == 4090, "Rita's waiting message ends 6 bytes short of a page",
+          "%d bytes" % len(waiting))
+    with open(os.path.join(game, "OLM.1"), "wb") as f:
+        f.write(waiting)
+    player_file = os.path.join(game, "ZELTOR.DAT")
+    with open(player_file, "rb") as f:
+        before = f.read()
+    # Fill the disk.
+    with open(os.path.join(disk, "filler"), "wb", buffering=0) as f:
+        try:
+            while True:
+                f.write(b"\0" * 4096)
+        except OSError:
+            pass
+    free = shutil.disk_usage(disk).free
+    check(free < 4096, "the disk is full", "%d bytes free" % free)
+
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
+    try:
+        if not check(session.wait_for(lambda s: s.screen_has("Your Command"), 10.0), "the menu"):
+            return check.summary()
+        session.send("s")
+        session.wait_for(lambda s: s.screen_has("ESC to QUIT"), 5.0)
+        session.send("\x1b")
+        session.wait_quiet(0.2, 2.0)
+        session.send("rita\r")
+        if not check(session.wait_for(lambda s: s.screen_has("You Mean"), 5.0), "You Mean Rita?"):
+            return check.summary()
+        session.send("y")
+        session.wait_for(lambda s: s.screen_has("Which sabotage?"), 5.0)
+        session.send("1")
+        status = session.wait_exit(15.0)
+        check(status == (101, None), "the module stops with run-time error 101",
+              "status %s" % (status,))
+    finally:
+        session.kill()
+    with open(os.path.join(game, "OLM.1"), "rb") as f:
+        after = f.read()
+    check(after == waiting, "Rita's file is as it was, no torn notice",
+          "%d bytes, ends %r" % (len(after), after[-20:]))
+    with open(player_file, "rb") as f:
+        now = f.read()
+    check(len(now) == len(before), "the player file keeps its size")
+    sarge_before, sarge_now = before[:RECORD], now[:RECORD]
+    check(sarge_now[POCKET:POCKET + 4] == sarge_before[POCKET:POCKET + 4],
+          "the sabotage charged nothing",
+          "pocket %d -> %d" % (struct.unpack("<i", sarge_before[POCKET:POCKET + 4])[0],
+                               struct.unpack("<i", sarge_now[POCKET:POCKET + 4])[0]))
+    check(sarge_now[SABOTAGED_TODAY] == sarge_before[SABOTAGED_TODAY], "no sabotage counted today")
+    check(now[RECORD:] == before[RECORD:], "the other records are unchanged")
+    locks = [n for n in os.listdir(game) if n.endswith("X") and n.upper() != "ZA.0"]
+    check(not locks, "no lock left behind", "%s" % locks)
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -35,6 +35,7 @@
 #include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/inbox.h"
+#include "messages/message.h"
 #include "messages/message_file.h"
 #include "messages/news.h"
 #include "platform/real_clock.h"
@@ -153,7 +154,7 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   EnterLink& caller = *link;
   door.link = std::move(link);
   door.LocalSession = false;
-  Visit visit(door, {"1", std::to_string(who), "0", "1", "3", "60", "1"});
+  Visit visit(door, {"1", std::to_string(who), "0", "3", "3", "60", "1"});
   visit.DateText = "12/20/26";
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.CurrentPlayer = static_cast<int16_t>(who);
@@ -192,7 +193,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
     std::string keys =
         "A" + std::to_string(PinOf(victim)) + "\rYD" + std::to_string(kDeposit) + "\rQ";
     StressPlatform platform(dir, keys, o.literal);
-    std::vector<std::string> params = {"1", std::to_string(who), "0", "1", "3", "60", "1"};
+    std::vector<std::string> params = {"1", std::to_string(who), "0", "3", "3", "60", "1"};
     int code = RunModule(params, platform);
     if (code != 0) {
       std::fprintf(stderr, "hacker %d visit %d ended with %d\n", who, v, code);
@@ -259,17 +260,30 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
       }
     });
   };
+  // A third node visits the alley again and again as player 4 (start-up, the ATM, a break-in
+  // into player 2's account that pays $7 in, the record written back) and is killed too.
+  auto visitor = [&] {
+    return Spawn([&] {
+      for (;;) {
+        StressPlatform platform(dir, "A" + std::to_string(PinOf(2)) + "\rYD7\rQ", false);
+        RunModule({"1", "4", "0", "3", "3", "60", "1"}, platform);
+      }
+      return 0;
+    });
+  };
   Options recipient_options = o;
   double worst_restart = 0;
   for (int round = 0; round < o.kills; ++round) {
     pid_t a = appender(round);
     pid_t r = Spawn([&] { return Recipient(dir, 1, recipient_options); });
+    pid_t v = visitor();
     ::usleep(static_cast<useconds_t>(100000 + std::rand() % 700000));
     ::kill(a, SIGKILL);
     ::usleep(static_cast<useconds_t>(std::rand() % 20000));
     ::kill(r, SIGKILL);
-    ::waitpid(a, nullptr, 0);
-    ::waitpid(r, nullptr, 0);
+    ::usleep(static_cast<useconds_t>(std::rand() % 20000));
+    ::kill(v, SIGKILL);
+    for (pid_t pid : {a, r, v}) ::waitpid(pid, nullptr, 0);
   }
   // A last node delivers the rest, and must get past the locks the dead left.
   WriteFile(dir / "DONE", "");
@@ -295,11 +309,28 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
   }
   for (int i = 0; i < kPlayers; ++i) {
     PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
-    if (i == 1) {
-      a.Set(player::BankMoney, b.Get(player::BankMoney));
-      a.Set(player::ChoiceMark, b.Get(player::ChoiceMark));
+    if (i == 1) a.Set(player::BankMoney, b.Get(player::BankMoney));
+    if (i == 4) {
+      a.Set(player::PocketMoney, b.Get(player::PocketMoney));
+      for (auto field : {player::AtmHacks, player::AtmHackedToday, player::AtmLocked}) {
+        a.Set(field, b.Get(field));
+      }
     }
+    a.Set(player::ChoiceMark, b.Get(player::ChoiceMark));
     if (!(a == b)) faults.push_back("record " + std::to_string(i) + " torn or changed");
+  }
+  // The visitor's break-in notices wait for player 2, each whole.
+  std::string olm2 = ReadIfThere(dir / "OLM.2");
+  size_t tags = 0, ends = 0;
+  for (size_t at = olm2.find("\xAETAMPERED\xAF\r\n"); at != std::string::npos;
+       at = olm2.find("\xAETAMPERED\xAF\r\n", at + 1)) {
+    ++tags;
+  }
+  for (size_t at = olm2.find(kEndLine); at != std::string::npos; at = olm2.find(kEndLine, at + 1)) {
+    ++ends;
+  }
+  if (tags != ends || (!olm2.empty() && !olm2.ends_with(std::string(kEndLine) + "\r\n"))) {
+    faults.push_back("a break-in notice torn");
   }
   std::string news = ReadIfThere(dir / "Tnews.dat");
   size_t items = 0;
@@ -310,9 +341,10 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
   }
   if (static_cast<int64_t>(items) < logged) faults.push_back("news items lost");
   std::printf(
-      "stress: kill run, %d kills of an appender and of the recipient: %lld transfers logged, "
-      "%lld arrived, %zu news items, the last node done in %.2f s\n",
-      o.kills, static_cast<long long>(logged), static_cast<long long>(arrived), items,
+      "stress: kill run, %d kills of an appender, the recipient and a visitor: %lld transfers "
+      "logged, %lld arrived, %zu news items, %zu break-in notices whole, the last node done in "
+      "%.2f s\n",
+      o.kills, static_cast<long long>(logged), static_cast<long long>(arrived), items, tags,
       worst_restart);
   for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
   if (faults.empty()) std::printf("stress: ok\n");
@@ -345,12 +377,15 @@ int Main(int argc, char** argv) {
   }
   testing::TempDir temp;
   const std::filesystem::path dir = temp.path();
-  testing::WriteMinimalGame(dir);
+  testing::WriteMinimalGame(dir, "STATUS ON\r\n");  // COMPORT 0 would make every visit local
   testing::WritePictures(dir);
   std::vector<PlayerRecord> players;
   for (int i = 0; i < kPlayers; ++i) {
     PlayerRecord record = testing::MakePlayer(i, "Cop" + std::to_string(i), 1000);
     record.Set(player::AtmPin, PinOf(i));
+    for (auto field : {player::AtmLocked, player::AtmHackedToday, player::AtmHacks}) {
+      record.Set(field, uint8_t{0});
+    }
     players.push_back(record);
   }
   testing::WritePlayerFile(dir / "ZELTOR.DAT", players);
@@ -403,6 +438,19 @@ int Main(int argc, char** argv) {
     }
   }
   if (lost) faults.push_back(std::to_string(lost) + " transfers lost");
+  // Every break-in's deposit reached its victim as a notice.
+  int deposits = 0;
+  for (int who : kRecipients) {
+    std::string seen = testing::WithoutAnsi(ReadIfThere(dir / ("seen." + std::to_string(who))));
+    for (size_t at = seen.find("and deposited $"); at != std::string::npos;
+         at = seen.find("and deposited $", at + 1)) {
+      ++deposits;
+    }
+  }
+  if (deposits != o.visits * static_cast<int>(std::size(kHackers))) {
+    faults.push_back(std::to_string(deposits) + " break-in deposits delivered of " +
+                     std::to_string(o.visits * static_cast<int>(std::size(kHackers))));
+  }
   if (doubled) faults.push_back(std::to_string(doubled) + " transfers delivered twice");
   if (out_of_order) faults.push_back(std::to_string(out_of_order) + " transfers out of order");
 

@@ -2,10 +2,13 @@
 // changes at its own step, and the record is saved as it stands on the way out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "support/alley_session.h"
+#include "support/game_files.h"
+#include "support/pictures.h"
 #include "support/seeds.h"
 
 namespace keldo {
@@ -82,6 +85,54 @@ TEST(EncounterHangUpTest, TheRecordHoldsWhatTheEncounterHadChangedWhenTheLineDro
     EXPECT_EQ(s.Play(c.keys, FindSeed(c.draws)), 0);
     EXPECT_TRUE(s.platform().caller().closed);
     c.check(s.After());
+  }
+}
+
+// A caller who hangs up at any kind of prompt ends the visit through the carrier path with exit
+// code 0, and the record goes back to the player file: the choice mark, set on disk before the
+// visit and cleared by the first menu key, shows that it was written.
+TEST(EncounterHangUpTest, AHangUpAtAnyPromptEndsWithZeroAndWritesTheRecordBack) {
+  const std::string note =
+      "\xAEMESSAGE\xAF\r\n3/7/26\r\n`!Bob\r\n3\r\nHi Harry.\r\n\xAE"
+      "EOM\xAF\r\n";
+  struct Case {
+    const char* prompt;
+    const char* keys;
+    bool with_note;  // a note waits for the player, so the first screen is its window
+  };
+  const Case cases[] = {
+      {"the menu", "x", false},
+      {"the ATM's PIN", "A12", false},
+      {"the ATM's amount", "A4321\rD5", false},
+      {"the sabotage's name",
+       "S\x1b"
+       "bo",
+       false},
+      {"the dice table's bet", "I", false},
+      {"the fight", "B", false},
+      {"the status screen", "V", false},
+      {"the message window", "", true},
+      {"the reply editor", "rhel", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    AlleySession s;
+    s.Player([](PlayerRecord& r) {
+      r.Set(player::ChoiceMark, uint8_t{7});
+      r.Set(player::AtmPin, uint16_t{4321});
+      r.Set(player::AtmLocked, uint8_t{0});
+    });
+    testing::WritePictures(s.dir());
+    if (c.with_note) testing::WriteFile(s.file("OLM.5"), note);
+    EXPECT_EQ(s.Play(c.keys), 0);
+    EXPECT_TRUE(s.platform().caller().closed);
+    if (c.with_note) {
+      EXPECT_NE(s.Shown().find("Hi Harry."), std::string::npos) << "the window was on screen";
+      EXPECT_EQ(s.After().Get(player::ChoiceMark), 7) << "no menu key was read";
+    } else {
+      EXPECT_EQ(s.After().Get(player::ChoiceMark), 0) << "the record was written back";
+    }
+    EXPECT_FALSE(std::filesystem::exists(s.file("KELDO.ERR")));
   }
 }
 

@@ -11,6 +11,7 @@ Door::Door(Platform& p)
       LiteralLockRule(p.LiteralLockRule()) {}
 
 void Door::Sleep(int ms) {
+  if (link) link->Flush();
   console.Present();
   clock.SleepMs(ms);
 }

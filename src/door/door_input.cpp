@@ -67,6 +67,8 @@ uint8_t WaitKey(Door& door) {
       checked_second = second_of_day;
     }
     first_pass = false;
+    // About to block: what the caller was sent goes out now, in one piece.
+    if (door.link) door.link->Flush();
     door.console.Present();
     int fds[2] = {door.link ? door.link->input_fd() : -1, door.console.input_fd()};
     door.clock.WaitReadable(fds, MillisecondsToNextSecond(now));

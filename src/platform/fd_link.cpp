@@ -37,7 +37,10 @@ FdLink::FdLink(const Ends& ends)
       out_blocking_(!ends.out_socket && (::fcntl(ends.out_fd, F_GETFL) & O_NONBLOCK) == 0) {}
 
 FdLink::~FdLink() {
-  if (!closed_) CloseEnds();
+  if (!closed_) {
+    Flush();
+    CloseEnds();
+  }
 }
 
 void FdLink::CloseEnds() {
@@ -114,7 +117,8 @@ void FdLink::Decode(std::string_view wire, size_t from_filter) {
     std::string data;
     std::string reply;
     filters_[i]->Decode(bytes, data, reply);
-    if (!reply.empty()) Write(EncodeBelow(std::move(reply), i));
+    // Behind the output gathered so far, so every byte leaves in the order it was made.
+    if (!reply.empty()) Queue(EncodeBelow(std::move(reply), i));
     bytes = std::move(data);
   }
   size_t waiting = input_.size() - next_;
@@ -143,7 +147,19 @@ uint8_t FdLink::Receive() {
 
 void FdLink::Send(std::string_view bytes) {
   if (closed_ || lost_ || bytes.empty()) return;
-  Write(EncodeBelow(std::string(bytes), filters_.size()));
+  Queue(EncodeBelow(std::string(bytes), filters_.size()));
+}
+
+void FdLink::Queue(std::string wire) {
+  output_ += wire;
+  if (output_.size() >= kOutputBuffer) Flush();
+}
+
+void FdLink::Flush() {
+  if (output_.empty()) return;
+  std::string wire = std::move(output_);
+  output_.clear();
+  if (!closed_ && !lost_) Write(wire);
 }
 
 void FdLink::Write(std::string_view wire) {
@@ -184,6 +200,8 @@ void FdLink::Write(std::string_view wire) {
 }
 
 void FdLink::Purge() {
+  Flush();  // what was sent before the purge is treated as before: sent, then the line's
+            // queues dropped
   input_.clear();
   next_ = 0;
   if (closed_ || lost_) return;
@@ -203,6 +221,7 @@ size_t FdLink::Queued() const {
 }
 
 void FdLink::Drain() {
+  Flush();
   if (closed_ || lost_) return;
   int64_t start = NowMs();
   int64_t progress_at = start;
@@ -220,6 +239,7 @@ void FdLink::Drain() {
 
 void FdLink::Close() {
   if (closed_) return;
+  Flush();
   Release();
   CloseEnds();
   closed_ = true;

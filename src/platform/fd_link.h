@@ -45,6 +45,7 @@ class FdLink : public Link {
   bool ByteAvailable() override;
   uint8_t Receive() override;
   void Purge() override;
+  void Flush() override;
   void Drain() override;
   void Close() override;
   int input_fd() const override { return closed_ ? -1 : ends_.in_fd; }
@@ -53,6 +54,9 @@ class FdLink : public Link {
   static constexpr size_t kInputLimit = 16384;
   /// Output that makes no progress for this long counts as a lost caller.
   static constexpr int kStallMs = 60000;
+  /// Output is gathered up to this many bytes (or until Flush), so that a screen goes out in
+  /// one write instead of a packet per colour change.
+  static constexpr size_t kOutputBuffer = 4096;
 
  protected:
   /// The line's own carrier test (the modem's DCD); true when it has none.
@@ -68,6 +72,7 @@ class FdLink : public Link {
   bool Watch(short events, int timeout_ms);
   bool ReadSome();
   void Write(std::string_view wire);
+  void Queue(std::string wire);
   void Decode(std::string_view wire, size_t from_filter);
   std::string EncodeBelow(std::string bytes, size_t filter);
   size_t Queued() const;
@@ -78,7 +83,8 @@ class FdLink : public Link {
   bool lost_ = false;
   bool closed_ = false;
   std::string input_;
-  size_t next_ = 0;  // the next byte of input_ to deliver
+  std::string output_;  // gathered for the wire, filters applied
+  size_t next_ = 0;     // the next byte of input_ to deliver
   std::vector<std::unique_ptr<LinkFilter>> filters_;
   std::unique_ptr<HangupSignals> signals_;
 };

@@ -37,6 +37,10 @@ class Link {
   virtual uint8_t Receive() = 0;
   /// Drops whatever is waiting in both directions.
   virtual void Purge() = 0;
+  /// Sends what Send has kept back.  A link may gather output and send it in one piece when the
+  /// program is about to wait (for a key, in a sleep) or its buffer is full; the bytes and their
+  /// order are the same either way.
+  virtual void Flush() {}
   /// Waits until everything sent has left.
   virtual void Drain() = 0;
   virtual void Close() = 0;

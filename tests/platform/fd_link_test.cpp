@@ -81,6 +81,7 @@ struct SocketLine : ::testing::Test {
 
 TEST_F(SocketLine, BytesGoBothWaysAndNothingWaitingAnswersAtOnce) {
   link->Send("\x1b[2J\xC9 hello");
+  link->Flush();
   EXPECT_EQ(ReadFar(far), "\x1b[2J\xC9 hello");
   auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(link->ByteAvailable());
@@ -89,6 +90,23 @@ TEST_F(SocketLine, BytesGoBothWaysAndNothingWaitingAnswersAtOnce) {
   EXPECT_EQ(Drain(*link), "q\r\x80");
   EXPECT_TRUE(link->Carrier());
   EXPECT_EQ(link->input_fd(), near);
+}
+
+// Output is gathered and goes out in one piece when the program is about to wait, or once the
+// buffer is full: a screen is one write, not a packet per colour change.
+TEST_F(SocketLine, OutputIsGatheredUntilFlushedOrTheBufferIsFull) {
+  link->Send("\x1b[1;36m");
+  link->Send("A");
+  link->Send("\x1b[0m");
+  char byte;
+  EXPECT_EQ(::recv(far, &byte, 1, MSG_DONTWAIT), -1) << "nothing left yet";
+  link->Flush();
+  EXPECT_EQ(ReadFar(far), "\x1b[1;36mA\x1b[0m");
+  link->Send(std::string(FdLink::kOutputBuffer, 'x'));
+  EXPECT_EQ(ReadFar(far).size(), FdLink::kOutputBuffer) << "a full buffer goes at once";
+  link->Send("last");
+  link->Drain();
+  EXPECT_EQ(ReadFar(far), "last") << "draining sends what is gathered";
 }
 
 TEST_F(SocketLine, CarrierLostWhenTheCallerHangsUp) {
@@ -151,10 +169,12 @@ TEST_F(SocketLine, TelnetAndUtf8WorkTogether) {
   link->AddFilter(std::make_unique<Utf8Filter>());
   EXPECT_EQ(ReadFar(far), std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12));
   link->Send("\xC9\r\n");
+  link->Flush();
   EXPECT_EQ(ReadFar(far), "\u2554\r\n");
   // A key, a refused option, a box character typed back.
   WriteFar(far, "q\r\n\xFF\xFD\x18\u2554");
   EXPECT_EQ(Drain(*link), "q\r\xC9");
+  link->Flush();  // the refusal goes out behind whatever was sent before it
   EXPECT_EQ(ReadFar(far), "\xFF\xFC\x18");
 }
 
@@ -276,6 +296,7 @@ TEST_F(PtyLine, RawModeAtTheLockedSpeedCarrierUntilHangUp) {
   EXPECT_EQ(::cfgetospeed(&mode), static_cast<speed_t>(B19200));
 
   link->Send("menu\r\n");
+  link->Flush();
   EXPECT_EQ(ReadFar(master), "menu\r\n");  // no translation on the way out
   WriteFar(master, "q\r");
   EXPECT_EQ(Drain(*link), "q\r");  // none on the way in

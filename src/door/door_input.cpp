@@ -70,8 +70,13 @@ uint8_t WaitKey(Door& door) {
     // About to block: what the caller was sent goes out now, in one piece.
     if (door.link) door.link->Flush();
     door.console.Present();
-    int fds[2] = {door.link ? door.link->input_fd() : -1, door.console.input_fd()};
-    door.clock.WaitReadable(fds, MillisecondsToNextSecond(now));
+    int fds[3] = {door.link ? door.link->input_fd() : -1, door.console.input_fd(),
+                  door.link ? door.link->event_fd() : -1};
+    // The clock on the status line ticks every second; a screen nobody sees needs a wake-up
+    // only when a minute turns (inactivity, the time limit) or something arrives.
+    int timeout = door.console.Watched() || !door.TimeWatch ? MillisecondsToNextSecond(now)
+                                                            : MillisecondsToNextMinute(door, now);
+    door.clock.WaitReadable(fds, timeout);
   }
 }
 

@@ -114,6 +114,13 @@ void CarrierLost(Door& door) {
   EndModule(0);
 }
 
+int MillisecondsToNextMinute(const Door& door, const TimeOfDay& now) {
+  int into_second = now.hundredths * 10;
+  int to_minute = (60 - now.second) * 1000 - into_second;
+  int to_session_minute = (60 - ElapsedSeconds(door, now) % 60) * 1000 - into_second;
+  return std::max(1, std::min(to_minute, to_session_minute));
+}
+
 void ReleaseTimeSlice(Door& /*door*/) {
   ::sched_yield();
 }

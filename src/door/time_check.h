@@ -29,4 +29,8 @@ void NoteActivity(Door& door);
 /// Gives the processor away for a moment.
 void ReleaseTimeSlice(Door& door);
 
+/// How long until the time check's decisions can next change when no clock is shown: the next
+/// turn of the minute of the day (inactivity) or of a minute of the session (the time limit).
+int MillisecondsToNextMinute(const Door& door, const TimeOfDay& now);
+
 }  // namespace keldo

@@ -45,4 +45,8 @@ void ConsoleSlot::Offer(std::unique_ptr<ConsoleServer> server) {
   inputs_.Add(server_->input_fd());
 }
 
+bool ConsoleSlot::Watched() const {
+  return shown_->Watched() || (server_ && server_->has_viewer());
+}
+
 }  // namespace keldo

@@ -24,6 +24,8 @@ class ConsoleSlot : public LocalConsole {
   void Present() override;
   /// Gives the terminal back and stops offering the console.
   void Close() override;
+  /// Shown on a terminal, or a viewer is attached.
+  bool Watched() const override;
 
   /// Shows the model on `shown` from now on; the old console gives its terminal back (it took
   /// it over only if it had drawn something).

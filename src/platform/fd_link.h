@@ -49,6 +49,7 @@ class FdLink : public Link {
   void Drain() override;
   void Close() override;
   int input_fd() const override { return closed_ ? -1 : ends_.in_fd; }
+  int event_fd() const override { return closed_ || !signals_ ? -1 : signals_->fd(); }
 
   /// Bytes received beyond this wait are dropped (a flood, line noise).
   static constexpr size_t kInputLimit = 16384;

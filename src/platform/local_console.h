@@ -39,6 +39,10 @@ class LocalConsole {
 
   /// Gives the real screen back (the terminal as it was).  Called once at the very end.
   virtual void Close() = 0;
+
+  /// Whether anybody may be looking at the screen now.  A screen nobody sees needs no clock
+  /// ticking on its status line, so a node without one sleeps until a minute turns.
+  virtual bool Watched() const { return true; }
 };
 
 /// A console with no real screen: the model runs, no key ever arrives.
@@ -49,6 +53,7 @@ class HeadlessConsole : public LocalConsole {
   int input_fd() const override { return -1; }
   void Present() override {}
   void Close() override {}
+  bool Watched() const override { return false; }
 
  private:
   ScreenModel screen_;

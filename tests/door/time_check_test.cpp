@@ -7,6 +7,7 @@
 
 #include "door/door_input.h"
 #include "door/door_output.h"
+#include "support/alley_session.h"
 #include "support/fake_door_user.h"
 #include "support/game_files.h"
 #include "support/live_door.h"
@@ -181,6 +182,48 @@ TEST(TimeCheckIdle, ThrowsTheCallerOutAfterThreeMinutesWithoutActivity) {
     EXPECT_EQ(end.code, 0) << c.name;
     EXPECT_EQ(f.SecondsSinceStart(), c.out_after) << c.name;
     EXPECT_EQ(f.Row(23), std::string(21, ' ') + "***  I guess you fell asleep!  ***") << c.name;
+  }
+}
+
+// A screen nobody looks at needs no clock: the wait sleeps until a minute turns, yet the
+// inactivity and the time limit end the visit at the very second they do with the clock shown.
+TEST(TimeCheckWakeUps, AnUnwatchedNodeWakesAMinuteApartAndEndsOnTime) {
+  struct Case {
+    const char* name;
+    int16_t allowed;
+    int out_after;        // seconds after 12:00:37, the same either way
+    const char* message;  // on the caller's screen
+  };
+  const Case cases[] = {
+      // Idle since minute 12:00: out when 12:03:00 comes.
+      {"inactivity", 60, 143, "I guess you fell asleep!"},
+      // Two minutes allowed, counted from 12:00:37: out at 12:02:37.
+      {"time limit", 2, 120, "(*** Time limit exceeded ***)"},
+  };
+  for (const Case& c : cases) {
+    int wakes[2] = {0, 0};
+    for (bool watched : {true, false}) {
+      LiveDoor f;
+      f.StartAt(12, 0, 37);
+      f.door.TimeAllowed = c.allowed;
+      f.keyboard().watched = watched;
+      testing::SteadyLink& link = f.Caller();
+      int& count = wakes[watched ? 0 : 1];
+      auto steps = std::move(f.clock().on_advance);
+      f.clock().on_advance = [&](int64_t now_ms) {
+        ++count;
+        if (steps) steps(now_ms);
+      };
+      ModuleEnd end = f.EndOf([&] {
+        for (;;) ReadKey(f.door);
+      });
+      EXPECT_EQ(end.code, 0) << c.name;
+      EXPECT_EQ(f.SecondsSinceStart(), c.out_after) << c.name << (watched ? "" : ", unwatched");
+      EXPECT_NE(testing::WithoutAnsi(link.sent_).find(c.message), std::string::npos) << c.name;
+    }
+    EXPECT_GE(wakes[0], c.out_after - 1) << c.name << ": the shown clock ticks every second";
+    // Two minutes turn each minute: the day's (inactivity) and the session's (the time limit).
+    EXPECT_LE(wakes[1], 2 * (c.out_after / 60 + 1)) << c.name << ": unwatched, two a minute";
   }
 }
 

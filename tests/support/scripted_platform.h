@@ -21,6 +21,10 @@ class ScriptedConsole : public LocalConsole {
   int input_fd() const override { return -1; }
   void Present() override { ++presents_; }
   void Close() override { closed_ = true; }
+  bool Watched() const override { return watched; }
+
+  /// False: nobody looks at this screen (a node without a terminal or viewer).
+  bool watched = true;
 
   void Type(std::string_view text);
   void Press(LocalKey key) { keys_.push_back(key); }

@@ -200,8 +200,9 @@ void FdLink::Write(std::string_view wire) {
 }
 
 void FdLink::Purge() {
-  Flush();  // what was sent before the purge is treated as before: sent, then the line's
-            // queues dropped
+  // What was sent before the purge goes out first, as it did unbuffered; the line's queues are
+  // dropped after it.
+  Flush();
   input_.clear();
   next_ = 0;
   if (closed_ || lost_) return;

@@ -50,6 +50,17 @@ void PutTimesRow(ScreenRow& row, int row_number, std::string_view label, std::st
   PutWallRight(row, row_number);
 }
 
+// The wall's last two rows, a crossing at `row` and the bottom under it, where the bottom part
+// of the panel ends.
+void CloseWall(Door& door, int row) {
+  ScreenRow crossing(row);
+  PutWall(crossing, row, WallRow::kCrossing);
+  WriteRow(door, crossing);
+  ScreenRow bottom(row + 1);
+  PutWall(bottom, row + 1, WallRow::kBottom);
+  WriteRow(door, bottom);
+}
+
 }  // namespace
 
 std::string OwnTimeText(AcademyEvent event, int16_t time) {
@@ -104,12 +115,7 @@ void DrawBestTimes(Door& door, const AcademyRecords& academy) {
   row.Put(kShadePaint, kShadeRight);
   PutWallRight(row, 21);
   WriteRow(door, row);
-  ScreenRow crossing(22);
-  PutWall(crossing, 22, WallRow::kCrossing);
-  WriteRow(door, crossing);
-  ScreenRow bottom(23);
-  PutWall(bottom, 23, WallRow::kBottom);
-  WriteRow(door, bottom);
+  CloseWall(door, 22);
   door.AnsiLocal = false;
   // Directly after row 23: the prompt's first blank takes column 80, so its "<" stands in
   // column 34 of row 24.
@@ -118,12 +124,7 @@ void DrawBestTimes(Door& door, const AcademyRecords& academy) {
 }
 
 void DrawPlainBottom(Door& door) {
-  ScreenRow crossing(18);
-  PutWall(crossing, 18, WallRow::kCrossing);
-  WriteRow(door, crossing);
-  ScreenRow bottom(19);
-  PutWall(bottom, 19, WallRow::kBottom);
-  WriteRow(door, bottom);
+  CloseWall(door, 18);
   door.AnsiLocal = false;
   PrintLine(door, kKeyPrompt);
   GotoXY(door, 43, 20);

@@ -87,6 +87,10 @@ bool FdLink::Watch(short events, int timeout_ms) {
 
 bool FdLink::Carrier() {
   if (closed_ || lost_) return false;
+  // Nothing of a batch being gathered has reached the caller yet, so one look at the line per
+  // batch is enough: the first piece of it looks, the rest ride on that look (a screen is built
+  // from a hundred pieces).  A hang-up meanwhile is seen by the flush, or the look after it.
+  if (!output_.empty()) return true;
   Watch(0, 0);
   if (!lost_ && !LineCarrier()) lost_ = true;
   return !lost_;

@@ -117,6 +117,17 @@ TEST_F(SocketLine, CarrierLostWhenTheCallerHangsUp) {
   EXPECT_FALSE(link->Carrier());
 }
 
+// The line is looked at once per batch of output; a hang-up in the middle of one is seen as soon
+// as the batch has gone (or failed to go), before anything further is gathered.
+TEST_F(SocketLine, AHangUpWhileABatchIsGatheredIsSeenWhenItGoes) {
+  ASSERT_TRUE(link->Carrier());
+  link->Send("first piece");
+  HangUp();
+  link->Send("second piece");
+  link->Flush();
+  EXPECT_FALSE(link->Carrier());
+}
+
 TEST_F(SocketLine, KeysSentBeforeAHalfCloseArriveThenTheCarrierIsLost) {
   WriteFar(far, "ab");
   ASSERT_EQ(::shutdown(far, SHUT_WR), 0);

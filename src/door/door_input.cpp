@@ -73,9 +73,9 @@ uint8_t WaitKey(Door& door) {
     int fds[3] = {door.link ? door.link->input_fd() : -1, door.console.input_fd(),
                   door.link ? door.link->event_fd() : -1};
     // The clock on the status line ticks every second; a screen nobody sees needs a wake-up
-    // only when a minute turns (inactivity, the time limit) or something arrives.
+    // only when the inactivity or the time limit falls due, or something arrives.
     int timeout = door.console.Watched() || !door.TimeWatch ? MillisecondsToNextSecond(now)
-                                                            : MillisecondsToNextMinute(door, now);
+                                                            : MillisecondsToDeadline(door, now);
     door.clock.WaitReadable(fds, timeout);
   }
 }

@@ -114,11 +114,21 @@ void CarrierLost(Door& door) {
   EndModule(0);
 }
 
-int MillisecondsToNextMinute(const Door& door, const TimeOfDay& now) {
+int MillisecondsToDeadline(const Door& door, const TimeOfDay& now) {
+  constexpr int kLongestSleep = 60 * 1000;
   int into_second = now.hundredths * 10;
-  int to_minute = (60 - now.second) * 1000 - into_second;
-  int to_session_minute = (60 - ElapsedSeconds(door, now) % 60) * 1000 - into_second;
-  return std::max(1, std::min(to_minute, to_session_minute));
+  int elapsed = ElapsedSeconds(door, now);
+  // The time limit: out once the whole minutes of the session reach the minutes allowed.
+  int64_t limit_seconds = (int64_t{door.TimeAllowed} + door.TimeAdjust) * 60;
+  int64_t due = (limit_seconds - elapsed) * 1000 - into_second;
+  if (door.DoorBusy == 0) {
+    // Inactivity: out when the minute of the day has turned kIdleMinutes times since the last
+    // activity.
+    int turns = std::max(1, kIdleMinutes - IdleMinutes(door, now));
+    int64_t to_turn = (60 - now.second) * 1000 - into_second;
+    due = std::min(due, to_turn + int64_t{turns - 1} * 60 * 1000);
+  }
+  return static_cast<int>(std::clamp<int64_t>(due, 1, kLongestSleep));
 }
 
 void ReleaseTimeSlice(Door& /*door*/) {

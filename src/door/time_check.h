@@ -29,8 +29,9 @@ void NoteActivity(Door& door);
 /// Gives the processor away for a moment.
 void ReleaseTimeSlice(Door& door);
 
-/// How long until the time check's decisions can next change when no clock is shown: the next
-/// turn of the minute of the day (inactivity) or of a minute of the session (the time limit).
-int MillisecondsToNextMinute(const Door& door, const TimeOfDay& now);
+/// How long a wait with no clock shown may sleep: until the inactivity limit or the time limit
+/// falls due, and never longer than a minute (so a clock set forward or back is caught up with
+/// within one).
+int MillisecondsToDeadline(const Door& door, const TimeOfDay& now);
 
 }  // namespace keldo

@@ -185,27 +185,34 @@ TEST(TimeCheckIdle, ThrowsTheCallerOutAfterThreeMinutesWithoutActivity) {
   }
 }
 
-// A screen nobody looks at needs no clock: the wait sleeps until a minute turns, yet the
-// inactivity and the time limit end the visit at the very second they do with the clock shown.
+// A screen nobody looks at needs no clock: the wait sleeps until a limit falls due (a minute at
+// most), yet the inactivity and the time limit end the visit at the very second they do with the
+// clock shown.
 TEST(TimeCheckWakeUps, AnUnwatchedNodeWakesAMinuteApartAndEndsOnTime) {
   struct Case {
     const char* name;
-    int16_t allowed;
-    int out_after;        // seconds after 12:00:37, the same either way
+    int hour, minute;  // the session starts at 37 seconds into this minute
+    int16_t allowed, adjust;
+    int out_after;        // seconds after the start, the same either way
     const char* message;  // on the caller's screen
   };
   const Case cases[] = {
       // Idle since minute 12:00: out when 12:03:00 comes.
-      {"inactivity", 60, 143, "I guess you fell asleep!"},
+      {"inactivity", 12, 0, 60, 0, 143, "I guess you fell asleep!"},
+      // Idle since 23:59: out when 00:02:00 comes.
+      {"inactivity past midnight", 23, 59, 60, 0, 143, "I guess you fell asleep!"},
       // Two minutes allowed, counted from 12:00:37: out at 12:02:37.
-      {"time limit", 2, 120, "(*** Time limit exceeded ***)"},
+      {"time limit", 12, 0, 2, 0, 120, "(*** Time limit exceeded ***)"},
+      // The sysop took one of them away: out at 12:01:37.
+      {"time limit, shortened", 12, 0, 2, -1, 60, "(*** Time limit exceeded ***)"},
   };
   for (const Case& c : cases) {
     int wakes[2] = {0, 0};
     for (bool watched : {true, false}) {
       LiveDoor f;
-      f.StartAt(12, 0, 37);
+      f.StartAt(c.hour, c.minute, 37);
       f.door.TimeAllowed = c.allowed;
+      f.door.TimeAdjust = c.adjust;
       f.keyboard().watched = watched;
       testing::SteadyLink& link = f.Caller();
       int& count = wakes[watched ? 0 : 1];
@@ -222,8 +229,7 @@ TEST(TimeCheckWakeUps, AnUnwatchedNodeWakesAMinuteApartAndEndsOnTime) {
       EXPECT_NE(testing::WithoutAnsi(link.sent_).find(c.message), std::string::npos) << c.name;
     }
     EXPECT_GE(wakes[0], c.out_after - 1) << c.name << ": the shown clock ticks every second";
-    // Two minutes turn each minute: the day's (inactivity) and the session's (the time limit).
-    EXPECT_LE(wakes[1], 2 * (c.out_after / 60 + 1)) << c.name << ": unwatched, two a minute";
+    EXPECT_LE(wakes[1], c.out_after / 60 + 1) << c.name << ": unwatched, one a minute at most";
   }
 }
 

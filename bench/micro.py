@@ -45,7 +45,7 @@ def _runs(report):
     order = []
     for entry in report.get("benchmarks", []):
         name = entry.get("run_name", entry["name"])
-        if name not in chosen:
+        if name not in order:
             order.append(name)
         if entry.get("error_occurred"):
             chosen[name] = entry

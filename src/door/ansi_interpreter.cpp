@@ -66,7 +66,25 @@ void AnsiInterpreter::Reset() {
 }
 
 void AnsiInterpreter::Write(std::string_view text, ScreenModel& screen) {
-  for (char c : text) Put(static_cast<unsigned char>(c), screen);
+  // Outside a sequence, a run of bytes with no escape, form feed or tab is plain text and goes
+  // to the screen in one call.
+  auto plain = [](char c) {
+    auto ch = static_cast<unsigned char>(c);
+    return ch != kEscape && ch != kFormFeed && ch != kTab;
+  };
+  size_t i = 0;
+  while (i < text.size()) {
+    if (!in_sequence_) {
+      size_t end = i;
+      while (end < text.size() && plain(text[end])) ++end;
+      if (end > i) {
+        screen.Write(text.substr(i, end - i));
+        i = end;
+        continue;
+      }
+    }
+    Put(static_cast<unsigned char>(text[i++]), screen);
+  }
 }
 
 void AnsiInterpreter::Put(unsigned char ch, ScreenModel& screen) {

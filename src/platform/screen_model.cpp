@@ -1,5 +1,8 @@
 #include "platform/screen_model.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace keldo {
 
 ScreenModel::ScreenModel() {
@@ -40,10 +43,11 @@ Cell ScreenModel::Blank() const {
 }
 
 void ScreenModel::ScrollWindow() {
-  for (int r = top_; r < bottom_; ++r) {
-    for (int c = 1; c <= kColumns; ++c) cells_[Index(c, r)] = cells_[Index(c, r + 1)];
-  }
-  for (int c = 1; c <= kColumns; ++c) cells_[Index(c, bottom_)] = Blank();
+  // The window spans whole rows, so its rows lie one after another: one move shifts them all.
+  auto top = cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, top_));
+  auto bottom = cells_.begin() + static_cast<std::ptrdiff_t>(Index(1, bottom_));
+  std::copy(top + kColumns, bottom + kColumns, top);
+  std::fill(bottom, bottom + kColumns, Blank());
 }
 
 void ScreenModel::LineFeed() {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the ANSI interpreter in chunks whose sizes come from the input, and
-// checks that the cursor never leaves the window.
+// checks that the cursor never leaves the window and that the screen ends as it does when the
+// same bytes come in one piece.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t step = static_cast<size_t>(data[0] % 17) + 1;
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
+  keldo::ScreenModel whole;
+  keldo::AnsiInterpreter whole_ansi;
+  whole_ansi.Write(text, whole);
+
   keldo::ScreenModel screen;
   keldo::AnsiInterpreter ansi;
   size_t chunk = step;
@@ -28,5 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     }
   }
+  for (int row = 1; row <= keldo::ScreenModel::kRows; ++row) {
+    for (int column = 1; column <= keldo::ScreenModel::kColumns; ++column) {
+      if (!(screen.At(column, row) == whole.At(column, row))) std::abort();
+    }
+  }
+  if (screen.column() != whole.column() || screen.row() != whole.row()) std::abort();
   return 0;
 }

@@ -198,13 +198,22 @@ std::string TrimmedText(const ScreenModel& screen) {
 
 class ScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 
+// Whole, and one byte per call: a sequence or a run of text cut anywhere draws the same.
 TEST_P(ScreenTest, Draws) {
-  ScreenModel screen;
-  AnsiInterpreter ansi;
-  ansi.Write(GetParam().input, screen);
-  EXPECT_EQ(TrimmedText(screen), GetParam().text);
-  EXPECT_EQ(screen.column(), GetParam().column);
-  EXPECT_EQ(screen.row(), GetParam().row);
+  for (bool bytewise : {false, true}) {
+    ScreenModel screen;
+    AnsiInterpreter ansi;
+    std::string_view input = GetParam().input;
+    if (bytewise) {
+      for (size_t i = 0; i < input.size(); ++i) ansi.Write(input.substr(i, 1), screen);
+    } else {
+      ansi.Write(input, screen);
+    }
+    SCOPED_TRACE(bytewise ? "one byte per call" : "whole");
+    EXPECT_EQ(TrimmedText(screen), GetParam().text);
+    EXPECT_EQ(screen.column(), GetParam().column);
+    EXPECT_EQ(screen.row(), GetParam().row);
+  }
 }
 
 std::vector<ScreenCase> ScreenCases() {

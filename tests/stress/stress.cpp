@@ -398,17 +398,20 @@ int Main(int argc, char** argv) {
   const std::string before = ReadFile(dir / "ZELTOR.DAT");
 
   auto start = std::chrono::steady_clock::now();
-  std::vector<pid_t> senders, others;
-  for (int who : kRecipients) others.push_back(Spawn([&] { return Recipient(dir, who, o); }));
-  for (int who : kHackers) others.push_back(Spawn([&] { return Hacker(dir, who, o); }));
+  // The hackers send messages too (a deposit notice with each break-in), so the recipients are
+  // told to stop (DONE) only once the appenders and the hackers have all ended.
+  std::vector<pid_t> senders, hackers, recipients;
+  for (int who : kRecipients) recipients.push_back(Spawn([&] { return Recipient(dir, who, o); }));
+  for (int who : kHackers) hackers.push_back(Spawn([&] { return Hacker(dir, who, o); }));
   for (int k = 0; k < o.appenders; ++k)
     senders.push_back(Spawn([&] { return Appender(dir, k, o); }));
   const auto deadline = start + std::chrono::seconds(o.deadline);
   int stuck = 0;
   bool children_ok = Wait(senders, deadline, &stuck);
   double send_seconds = Seconds(std::chrono::steady_clock::now() - start);
+  children_ok = Wait(hackers, deadline, &stuck) && children_ok;
   WriteFile(dir / "DONE", "");
-  children_ok = Wait(others, deadline, &stuck) && children_ok;
+  children_ok = Wait(recipients, deadline, &stuck) && children_ok;
   double seconds = Seconds(std::chrono::steady_clock::now() - start);
 
   std::vector<std::string> faults;

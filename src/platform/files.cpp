@@ -183,19 +183,27 @@ bool File::Write(std::string_view bytes) const {
 }
 
 std::optional<std::string> File::ReadAll() const {
+  // Read straight into the string, in one piece when the size is known.  The file may have
+  // grown since fstat, so a read that fills what was asked for goes on; a shorter one is the end
+  // (File holds regular files only).
+  constexpr size_t kChunk = 8192;
+  struct stat st;
+  size_t want = kChunk;
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0) want = static_cast<size_t>(st.st_size) + 1;
   std::string data;
-  char buffer[8192];
-  int64_t offset = 0;
+  size_t done = 0;
   for (;;) {
-    ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+    data.resize(done + want);
+    ssize_t n = ::pread(fd_, data.data() + done, want, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    if (n == 0) break;
-    data.append(buffer, static_cast<size_t>(n));
-    offset += n;
+    done += static_cast<size_t>(n);
+    if (static_cast<size_t>(n) < want) break;
+    want = kChunk;
   }
+  data.resize(done);
   return data;
 }
 

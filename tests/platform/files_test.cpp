@@ -46,5 +46,24 @@ TEST(FileTest, ALinkToARegularFileIsFollowed) {
   EXPECT_EQ(testing::ReadFile(dir.path() / "shared.dat"), "dbc") << "written in blocking mode";
 }
 
+// A file is read whole whatever its size, and what was appended after it was opened (another
+// node's message, say) is read as well.
+TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
+  TempDir dir;
+  DataDir data(dir.path());
+  for (size_t size :
+       {size_t{0}, size_t{1}, size_t{8191}, size_t{8192}, size_t{8193}, size_t{70001}}) {
+    std::string bytes;
+    for (size_t i = 0; i < size; ++i) bytes += static_cast<char>('a' + i % 26);
+    testing::WriteFile(dir.path() / "OLM.1", bytes);
+    std::optional<File> file = File::Open(data, "OLM.1", OpenMode::kRead);
+    ASSERT_TRUE(file.has_value());
+    std::optional<File> writer = File::Open(data, "OLM.1", OpenMode::kAppend);
+    ASSERT_TRUE(writer.has_value());
+    ASSERT_TRUE(writer->Write("+more"));
+    EXPECT_EQ(file->ReadAll(), bytes + "+more") << size << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace keldo

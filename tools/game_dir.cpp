@@ -13,12 +13,15 @@ std::optional<ModuleEnd> GameDir::Run(const std::function<void()>& step) {
   return std::nullopt;
 }
 
-bool CheckGameFile(const std::filesystem::path& dir, std::string_view name, std::ostream& err) {
+bool CheckGameDir(const std::filesystem::path& dir, std::ostream& err) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    err << "keldo-admin: " << dir.string() << " is not a game directory\n";
-    return false;
-  }
+  if (std::filesystem::is_directory(dir, ec)) return true;
+  err << "keldo-admin: " << dir.string() << " is not a game directory\n";
+  return false;
+}
+
+bool CheckGameFile(const std::filesystem::path& dir, std::string_view name, std::ostream& err) {
+  if (!CheckGameDir(dir, err)) return false;
   if (!FileExists(DataDir(dir), name)) {
     err << "keldo-admin: " << dir.string() << " has no " << name << '\n';
     return false;

@@ -47,6 +47,9 @@ class GameDir {
   Door door_;
 };
 
+/// A message on `err` and false when `dir` is not a directory.
+bool CheckGameDir(const std::filesystem::path& dir, std::ostream& err);
+
 /// For the subcommands on a game's file: a message on `err` and false when `dir` is not a
 /// directory or has no file `name` (checked first, so that the lock protocol's report of a
 /// missing file, ZR.ERR, is never left in the game).

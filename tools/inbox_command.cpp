@@ -1,6 +1,5 @@
 #include <filesystem>
 
-#include "arguments.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/player_file.h"
@@ -11,6 +10,7 @@
 #include "messages/message_file.h"
 #include "messages/message_reader.h"
 #include "people_text.h"
+#include "player_argument.h"
 #include "player_update.h"
 
 namespace keldo::admin {
@@ -111,19 +111,11 @@ bool WriteBlock(std::ostream& out, int number, MessageRead& read, PlayerRecord& 
 }  // namespace
 
 int RunInbox(const std::vector<std::string>& args, CommandIo& io) {
-  std::optional<int64_t> player = NumberArgument(args[1], 0, 255);
-  if (!player) {
-    io.err << "keldo-admin: inbox: N must be a player number 0..255, not \""
-           << ForPeople(ShownText(args[1])) << "\"\n";
-    return 2;
-  }
+  std::optional<int> player = MessagePlayerArgument("inbox", args[1], io);
+  if (!player) return 2;
   const std::filesystem::path dir = args[0];
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    io.err << "keldo-admin: " << dir.string() << " is not a game directory\n";
-    return 1;
-  }
-  const int n = static_cast<int>(*player);
+  if (!CheckGameDir(dir, io.err)) return 1;
+  const int n = *player;
   const std::string name = MessageFileName(n);
   GameDir game(dir);
   std::optional<std::string> bytes;

@@ -1,6 +1,8 @@
 #include "player_argument.h"
 
 #include "arguments.h"
+#include "base/text.h"
+#include "people_text.h"
 
 namespace keldo::admin {
 
@@ -8,6 +10,17 @@ std::optional<int> PlayerArgument(const std::string& text, CommandIo& io) {
   std::optional<int64_t> number = NumberArgument(text, 0, 32767);
   if (!number) {
     io.err << "keldo-admin: N must be a player number 0..32767, not \"" << text << "\"\n";
+    return std::nullopt;
+  }
+  return static_cast<int>(*number);
+}
+
+std::optional<int> MessagePlayerArgument(std::string_view command, const std::string& text,
+                                         CommandIo& io) {
+  std::optional<int64_t> number = NumberArgument(text, 0, 255);
+  if (!number) {
+    io.err << "keldo-admin: " << command << ": N must be a player number 0..255, not \""
+           << ForPeople(ShownText(text)) << "\"\n";
     return std::nullopt;
   }
   return static_cast<int>(*number);

@@ -9,6 +9,7 @@
 #include "message_arguments.h"
 #include "messages/message_file.h"
 #include "people_text.h"
+#include "player_argument.h"
 #include "player_update.h"
 #include "startup/command_line.h"
 
@@ -73,12 +74,8 @@ std::string Today(Door& door) {
 }  // namespace
 
 int RunSend(const std::vector<std::string>& args, CommandIo& io) {
-  std::optional<int64_t> recipient = NumberArgument(args[1], 0, 255);
-  if (!recipient) {
-    io.err << "keldo-admin: send: N must be a player number 0..255, not \""
-           << ForPeople(ShownText(args[1])) << "\"\n";
-    return 2;
-  }
+  std::optional<int> recipient = MessagePlayerArgument("send", args[1], io);
+  if (!recipient) return 2;
   size_t next = 3;
   SendOptions options;
   if (!ReadOptions(args, next, options, io.err)) return 2;
@@ -87,13 +84,9 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
   if (!kind) return 2;
 
   const std::filesystem::path dir = args[0];
-  std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) {
-    io.err << "keldo-admin: " << dir.string() << " is not a game directory\n";
-    return 1;
-  }
+  if (!CheckGameDir(dir, io.err)) return 1;
   const bool chief = kind->kind == "The Chief";
-  const int from = options.from.value_or(static_cast<int>(*recipient));
+  const int from = options.from.value_or(*recipient);
   GameDir game(dir);
   std::string sender;
   if (chief) {
@@ -115,7 +108,7 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
   const std::string date = options.date.value_or(Today(game.door()));
   const std::string bytes = MessageText(kind->kind, date, sender, from, kind->lines);
 
-  const std::string name = MessageFileName(static_cast<int>(*recipient));
+  const std::string name = MessageFileName(*recipient);
   std::optional<ModuleEnd> end = game.Run([&] {
     Door& door = game.door();
     FileLock lock = LockFile(door, name, false);

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   keldo::Door door(platform);
   auto link = std::make_unique<keldo::testing::ScriptedLink>();
   keldo::testing::ScriptedLink& caller = *link;
-  door.link = std::move(link);
-  door.LocalSession = false;
+  door.link() = std::move(link);
+  door.output().LocalSession = false;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   keldo::Print(door, text);
   std::string visible = keldo::StripCodes(text);

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             std::string_view(reinterpret_cast<const char*>(data), size));
   keldo::testing::ScriptedPlatform platform(dir.path());
   keldo::Door door(platform);
-  door.link = std::make_unique<keldo::testing::ScriptedLink>();
-  door.LocalSession = false;
+  door.link() = std::make_unique<keldo::testing::ScriptedLink>();
+  door.output().LocalSession = false;
   try {
     keldo::ShowScreen(door, "ALLEY");
   } catch (const keldo::ModuleEnd&) {

@@ -90,7 +90,7 @@ void BM_ColourChange_Baseline(benchmark::State& state) {
   const std::vector<std::string> sequences = SentPieces(
       colours, codes.size(), [&] { ChangeColours(door, codes); },
       [&](size_t i) { SetColor(door, codes[i]); });
-  Link& sink = *door.link;
+  Link& sink = *door.link();
   size_t bytes = 0;
   for (auto _ : state) {
     colours.link.sent_.clear();
@@ -126,7 +126,7 @@ void BM_ColourText_Baseline(benchmark::State& state) {
   const std::vector<std::string> lines = SentPieces(
       colours, kLines.size(), [&] { PrintLines(door); },
       [&](size_t i) { PrintLine(door, kLines[i]); });
-  Link& sink = *door.link;
+  Link& sink = *door.link();
   size_t bytes = 0;
   for (auto _ : state) {
     colours.link.sent_.clear();

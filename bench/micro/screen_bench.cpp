@@ -57,7 +57,7 @@ BENCHMARK(BM_ShowScreen)->Arg(0)->Arg(150);
 
 void BM_ShowScreen_Baseline(benchmark::State& state) {
   PictureDoor door(state.range(0));
-  Link& sink = *door.fixture.door.link;
+  Link& sink = *door.fixture.door.link();
   std::string buffer(door.bytes, '\0');
   for (auto _ : state) {
     door.link.sent_.clear();

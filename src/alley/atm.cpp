@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "door/screen_file.h"
 #include "game/own_record.h"
@@ -81,13 +82,11 @@ int32_t AtmVisit::ReadPin() {
   do {
     GotoXY(door_, 25, 15);
     Print(door_, "`*`3Enter PIN # : ");
-    door_.MaskInput = true;
+    ScopedMaskInput stars(door_);
     GotoXY(door_, 39, 15);
-    door_.InputResult.clear();
     ClearEol(door_);
     pin = WholeNumber(InputLine(door_, 4));
   } while (!(pin >= 1000 && pin <= 9999) && pin != 0);
-  door_.MaskInput = false;
   GotoXY(door_, 25, 17);
   return static_cast<int32_t>(pin);
 }
@@ -154,7 +153,6 @@ void AtmVisit::AtmMenu() {
 // balance no amount could be within 0..limit, and the prompt would never end.
 void AtmVisit::ReadAmount(int32_t limit) {
   do {
-    door_.InputResult.clear();
     Amount = 0;
     GotoXY(door_, 46, 23);
     ClearEol(door_);

@@ -13,6 +13,7 @@
 #include "data/game_tables.h"
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "fight/fight.h"
 #include "game/visit.h"
@@ -112,9 +113,13 @@ void CommandLoop(Visit& visit) {
   AlleyRun run;
   for (;;) {
     if (!visit.TestMode()) CheckInbox(visit);
-    door.HotKeyContext = KeyContext::kAlleyMenu;
     if (visit.LeaveAlley) return;
-    const Command* command = CommandFor(ChooseKey(door, menu_keys));
+    uint8_t key;
+    {
+      ScopedKeyContext keys(door, KeyContext::kAlleyMenu);
+      key = ChooseKey(door, menu_keys);
+    }
+    const Command* command = CommandFor(key);
     // A key used up for today does nothing at all: no message, no redraw.
     if (command->used_up != nullptr && command->used_up(visit.Record)) continue;
     command->run(visit, run);

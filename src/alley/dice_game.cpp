@@ -73,7 +73,6 @@ void PickNumber(DiceTable& table) {
   Visit& visit = table.visit;
   Door& door = visit.door;
   for (;;) {
-    door.InputResult.clear();
     table.DiceNumber = Saturate<int16_t>(WholeNumber(InputLine(door, 1)));
     if (table.DiceNumber == 0) WriteRaw(door, "\x08");
     if (table.DiceNumber > 6) WriteRaw(door, "\x08\x08");
@@ -88,7 +87,6 @@ void ReadBet(DiceTable& table) {
   Visit& visit = table.visit;
   Door& door = visit.door;
   do {
-    door.InputResult.clear();
     table.Bet = Saturate<int32_t>(WholeNumber(InputLine(door, 2)));
     int32_t pocket = visit.Record.Get(player::PocketMoney);
     if (table.Bet > pocket) {

@@ -5,6 +5,7 @@
 
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 
 namespace keldo {
@@ -63,10 +64,9 @@ void WrapRow(Door& door, std::string& row_text) {
 }  // namespace
 
 void Chat(Door& door) {
-  door.DoorBusy = 1;
+  ScopedDoorBusy busy(door);
   // The chat writes plain text; a field's ANSI mode would only get in the way.
-  bool ansi_local = door.AnsiLocal;
-  door.AnsiLocal = false;
+  ScopedAnsiLocal plain(door, false);
 
   GotoXY(door, 1, kHeaderRow);
   SetColors(door, 1, 3);
@@ -82,8 +82,8 @@ void Chat(Door& door) {
   std::string row_text;
   for (;;) {
     uint8_t key = ReadKey(door);
-    if (door.KeyFromRemote != last_remote) {
-      last_remote = door.KeyFromRemote;
+    if (door.input().KeyFromRemote != last_remote) {
+      last_remote = door.input().KeyFromRemote;
       SetColor(door, last_remote ? 14 : 15);
     }
     if (key == kEscape) {
@@ -115,8 +115,6 @@ void Chat(Door& door) {
 
   SetColors(door, 7, 0);
   ClearLines(door, 1, kHeaderRow, kBottomRow);
-  door.AnsiLocal = ansi_local;
-  door.DoorBusy = 0;
 }
 
 }  // namespace keldo

@@ -1,5 +1,7 @@
 #include "door/door.h"
 
+#include "door/door_state.h"
+
 namespace keldo {
 
 Door::Door(Platform& p)
@@ -11,7 +13,7 @@ Door::Door(Platform& p)
       LiteralLockRule(p.LiteralLockRule()) {}
 
 void Door::Sleep(int ms) {
-  if (link) link->Flush();
+  if (link_) link_->Flush();
   console.Present();
   clock.SleepMs(ms);
 }

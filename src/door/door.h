@@ -6,6 +6,7 @@
 
 #include "door/ansi_interpreter.h"
 #include "door/door_config.h"
+#include "door/door_setup.h"
 #include "door/door_user.h"
 #include "door/key_context.h"
 #include "platform/files.h"
@@ -13,8 +14,63 @@
 
 namespace keldo {
 
+/// What the caller and the sysop are shown.
+struct DoorOutput {
+  bool LocalSession = true;  // no caller's line: nothing is sent remotely
+  bool ColorDisplay = true;  // the local screen shows colours
+  /// The colour the caller's terminal is believed to show; every colour change is computed
+  /// against it.  Written only by door_output.
+  uint8_t CurrentColor = 7;
+  uint8_t CurrentBackground = 0;
+  /// Text for the local screen goes through the ANSI interpreter (ScopedAnsiLocal).
+  bool AnsiLocal = false;
+  AnsiInterpreter Ansi;
+};
+
+/// The keys read and the line inputs.
+struct DoorInput {
+  uint8_t LastKey = 0;
+  bool KeyFromRemote = false;
+  /// Which screen waits for a key (ScopedKeyContext); ChooseKey and Pause set it back to kNone
+  /// after an ordinary key.
+  KeyContext HotKeyContext = KeyContext::kNone;
+  std::string StackedCommands;
+  std::string InputResult;
+  bool MaskInput = false;  // InputLine echoes "*" (ScopedMaskInput)
+  struct {
+    bool up = false;
+    bool down = false;
+    bool minus = false;
+  } NavigationFlags;
+  bool CommandStacking = false;
+  int LastActivity = 0;  // minute of the day of the last key or menu wait
+};
+
+/// The time limit, the status line and the sysop's keys.
+struct DoorTime {
+  TimeOfDay SessionStart;
+  int16_t TimeAllowed = 0;
+  uint8_t NodeNumber = 0;  // named on the status line
+  int16_t TimeAdjust = 0;  // minutes the sysop added or took away
+  bool TimeWatch = false;  // set by DoorStart: before it there is no session to time
+  bool RedrawStatus = true;
+  bool HelpShown = false;
+  int LastShownSeconds = 999;
+  /// No inactivity limit and no chat while it is set (ScopedDoorBusy).
+  uint8_t DoorBusy = 0;
+};
+
+/// The door's exit step and the port in use.
+struct DoorExit {
+  bool DoorStopInstalled = false;
+  uint8_t ComPort = 0;  // the set-up's port, or the configuration's COMPORT
+  bool PortOpen = false;
+};
+
 /// The door layer's state for one run: what the caller and the sysop see and type, the session's
-/// limits, and the platform underneath.  Game code passes it by reference.
+/// limits, and the platform underneath.  Game code passes it by reference and reads the state
+/// through the accessors; only the door layer changes it (door/door_state.h), through the
+/// operations of door/ and the scope types of door/door_modes.h.
 class Door {
  public:
   explicit Door(Platform& platform);
@@ -24,66 +80,33 @@ class Door {
   LocalConsole& console;
   ScreenModel& screen;
   DataDir files;
-  std::unique_ptr<Link> link;  // null in a local session
-  DoorConfig config;
-
-  // Set by start-up before DoorStart.
-  uint8_t ComPort = 0;
-  uint8_t GraphicsMode = 0;
-  bool ForceLocal = false;  // the test flag "1"
-
-  // Output.
-  uint8_t CurrentColor = 7;
-  uint8_t CurrentBackground = 0;
-  bool LocalSession = true;
-  bool ColorDisplay = true;
-  bool AnsiLocal = false;
-  AnsiInterpreter Ansi;
-
-  // Input.
-  uint8_t LastKey = 0;
-  bool KeyFromRemote = false;
-  KeyContext HotKeyContext = KeyContext::kNone;
-  std::string StackedCommands;
-  std::string InputResult;
-  bool MaskInput = false;
-  struct {
-    bool up = false;
-    bool down = false;
-    bool minus = false;
-  } NavigationFlags;
-  bool NavigationKeys = false;
-  bool CommandStacking = false;
-  int LastActivity = 0;  // minute of the day of the last key or menu wait
-
-  // Time limit, status line and sysop keys.
-  int16_t TimeAllowed = 0;
-  TimeOfDay SessionStart;
-  int16_t TimeAdjust = 0;
-  bool TimeWatch = false;  // set by DoorStart: before it there is no session to time
-  uint8_t StatusColorFore = 7;
-  uint8_t StatusColorBack = 1;
-  bool RedrawStatus = true;
-  bool HelpShown = false;
-  int LastShownSeconds = 999;
-  uint8_t DoorBusy = 0;
-  std::string TimeoutMarker;
-  std::string Title;
-  uint8_t NodeNumber = 0;
-
   /// The lock protocol as first worded (see LockFile), when the platform asks for it.
-  bool LiteralLockRule = false;
+  const bool LiteralLockRule;
 
-  // The exit step and the port.
-  bool DoorStopInstalled = false;
-  bool PortOpen = false;
-
-  /// The game this door runs, for the names and money it shows and the keys chosen; none until
-  /// start-up has read the player's record.
-  DoorUser* User = nullptr;
+  const DoorSetup& setup() const { return setup_; }
+  const DoorConfig& config() const { return config_; }
+  const DoorOutput& output() const { return output_; }
+  const DoorInput& input() const { return input_; }
+  const DoorTime& time() const { return time_; }
+  const DoorExit& exit_step() const { return exit_; }
+  /// The caller's line; null in a local session.
+  Link* link() const { return link_.get(); }
+  /// The game this door runs; none until start-up has read the player's record.
+  DoorUser* User() const { return setup_.User; }
 
   /// Shows the local screen, then sleeps.
   void Sleep(int ms);
+
+ private:
+  friend struct DoorState;
+
+  DoorSetup setup_;
+  DoorConfig config_;
+  std::unique_ptr<Link> link_;
+  DoorOutput output_;
+  DoorInput input_;
+  DoorTime time_;
+  DoorExit exit_;
 };
 
 }  // namespace keldo

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/door_state.h"
 
 namespace keldo {
 namespace {
@@ -101,7 +102,7 @@ void ApplyLine(Door& door, std::string_view line) {
   if (words.empty()) return;
   std::string keyword = UpperCase(words[0]);
   std::string value = words.size() > 1 ? UpperCase(words[1]) : std::string();
-  DoorConfig& config = door.config;
+  DoorConfig& config = ConfigOf(door);
   if (keyword == "SYSOPFIRST") {
     config.SysopFirst = Rest(line);
   } else if (keyword == "SYSOPLAST") {
@@ -149,13 +150,13 @@ void ApplyLine(Door& door, std::string_view line) {
   } else if (keyword == "MAXTIME") {
     if (auto n = Decimal(value, INT16_MIN, INT16_MAX)) config.MaxTime = static_cast<int16_t>(*n);
   } else if (keyword == "COLOR") {
-    door.ColorDisplay = true;
+    OutputOf(door).ColorDisplay = true;
   } else if (keyword == "MONO") {
-    door.ColorDisplay = false;
+    OutputOf(door).ColorDisplay = false;
   } else if (keyword == "COLOR1") {
     config.Color1 = true;
   } else if (keyword == "COMPORT") {
-    if (auto n = Decimal(value, 0, 255)) door.ComPort = static_cast<uint8_t>(*n);
+    if (auto n = Decimal(value, 0, 255)) ExitOf(door).ComPort = static_cast<uint8_t>(*n);
   } else if (keyword == "PAUSECODE") {
     config.PauseCode = Rest(line);
   } else if (keyword == "BBSDROP") {
@@ -189,7 +190,7 @@ void ReadDoorConfig(Door& door, std::string_view config_name) {
     if (line.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) continue;
     ApplyLine(door, line);
   }
-  door.config.BbsType = 1;
+  ConfigOf(door).BbsType = 1;
 }
 
 }  // namespace keldo

@@ -1,10 +1,13 @@
 #include "door/door_input.h"
 
+#include <optional>
 #include <string>
 
 #include "base/text.h"
 #include "door/door.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
+#include "door/door_state.h"
 #include "door/sysop_keys.h"
 #include "door/time_check.h"
 
@@ -14,15 +17,15 @@ namespace {
 // What a local key delivers: a character as itself; an extended key by the hot-key context.
 uint8_t LocalKeyResult(Door& door, const LocalKey& key) {
   if (key.ch != 0) return key.ch;
-  if (key.scan == kScanUp && ArrowKeysAllowed(door.HotKeyContext)) {
-    door.NavigationFlags.up = true;
+  if (key.scan == kScanUp && ArrowKeysAllowed(door.input().HotKeyContext)) {
+    InputOf(door).NavigationFlags.up = true;
     return 'H';
   }
-  if (key.scan == kScanDown && ArrowKeysAllowed(door.HotKeyContext)) {
-    door.NavigationFlags.down = true;
+  if (key.scan == kScanDown && ArrowKeysAllowed(door.input().HotKeyContext)) {
+    InputOf(door).NavigationFlags.down = true;
     return 'P';
   }
-  if (key.scan >= kScanF1 && key.scan <= kScanF10 && SysopKeysAllowed(door.HotKeyContext)) {
+  if (key.scan >= kScanF1 && key.scan <= kScanF10 && SysopKeysAllowed(door.input().HotKeyContext)) {
     return SysopKey(door, key.scan - kScanF1 + 1);
   }
   return 0;
@@ -36,21 +39,21 @@ int MillisecondsToNextSecond(const TimeOfDay& now) {
 }  // namespace
 
 uint8_t WaitKey(Door& door) {
-  door.KeyFromRemote = false;
+  InputOf(door).KeyFromRemote = false;
   bool first_pass = true;
   int checked_second = -1;
   for (;;) {
     uint8_t key = 0;
-    if (!door.LocalSession && door.link) {
-      if (!door.link->Carrier()) CarrierLost(door);
-      if (door.link->ByteAvailable()) {
-        key = door.link->Receive();
-        door.KeyFromRemote = true;
+    if (!door.output().LocalSession && door.link()) {
+      if (!door.link()->Carrier()) CarrierLost(door);
+      if (door.link()->ByteAvailable()) {
+        key = door.link()->Receive();
+        InputOf(door).KeyFromRemote = true;
       }
     }
     if (auto local = door.console.PollKey()) {
       key = LocalKeyResult(door, *local);
-      door.KeyFromRemote = false;
+      InputOf(door).KeyFromRemote = false;
     }
     if (key != 0) {
       // Any key from either side shows the caller is awake, whatever prompt is waiting.
@@ -62,20 +65,21 @@ uint8_t WaitKey(Door& door) {
     // on, then block until a key may have arrived or the next second begins.
     TimeOfDay now = door.clock.Now();
     int second_of_day = (now.hour * 60 + now.minute) * 60 + now.second;
-    if (door.config.StatusOn && (first_pass || second_of_day != checked_second)) {
+    if (door.config().StatusOn && (first_pass || second_of_day != checked_second)) {
       TimeCheck(door);
       checked_second = second_of_day;
     }
     first_pass = false;
     // About to block: what the caller was sent goes out now, in one piece.
-    if (door.link) door.link->Flush();
+    if (door.link()) door.link()->Flush();
     door.console.Present();
-    int fds[3] = {door.link ? door.link->input_fd() : -1, door.console.input_fd(),
-                  door.link ? door.link->event_fd() : -1};
+    int fds[3] = {door.link() ? door.link()->input_fd() : -1, door.console.input_fd(),
+                  door.link() ? door.link()->event_fd() : -1};
     // The clock on the status line ticks every second; a screen nobody sees needs a wake-up
     // only when the inactivity or the time limit falls due, or something arrives.
-    int timeout = door.console.Watched() || !door.TimeWatch ? MillisecondsToNextSecond(now)
-                                                            : MillisecondsToDeadline(door, now);
+    int timeout = door.console.Watched() || !door.time().TimeWatch
+                      ? MillisecondsToNextSecond(now)
+                      : MillisecondsToDeadline(door, now);
     door.clock.WaitReadable(fds, timeout);
   }
 }
@@ -99,29 +103,29 @@ uint8_t ChooseKey(Door& door, std::string_view allowed) {
     int column = door.screen.column();
     int row = door.screen.row();
     TimeOfDay now = door.clock.Now();
-    door.LastActivity = now.hour * 60 + now.minute;
-    door.LastKey = ReadKey(door);
-    if (door.LastKey == kChatReturnKey) {
-      if (door.HotKeyContext == KeyContext::kStatusScreen) {
+    InputOf(door).LastActivity = now.hour * 60 + now.minute;
+    InputOf(door).LastKey = ReadKey(door);
+    if (door.input().LastKey == kChatReturnKey) {
+      if (door.input().HotKeyContext == KeyContext::kStatusScreen) {
         CommandPrompt(door, PromptType::kAlias, PromptFlag::kNewLine);
       }
       GotoXY(door, column, row);
     } else {
-      door.HotKeyContext = KeyContext::kNone;
+      InputOf(door).HotKeyContext = KeyContext::kNone;
     }
-    uint8_t key = door.LastKey;
+    uint8_t key = door.input().LastKey;
     if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-    door.LastKey = key;
+    InputOf(door).LastKey = key;
     bool is_allowed = allowed.find(static_cast<char>(key)) != std::string_view::npos;
-    if (door.User != nullptr) door.User->KeyChosen(key, is_allowed);
+    if (door.User() != nullptr) door.User()->KeyChosen(key, is_allowed);
     if (is_allowed) return key;
   }
 }
 
 void CommandPrompt(Door& door, PromptType type, PromptFlag flag) {
-  door.AnsiLocal = false;
+  ScopedAnsiLocal plain(door, false);
   if (flag == PromptFlag::kNewLine) WriteLineRaw(door, "");
-  std::string alias = door.User != nullptr ? door.User->PromptAlias() : std::string();
+  std::string alias = door.User() != nullptr ? door.User()->PromptAlias() : std::string();
   const std::string lead = "`5                   `3Your Command `!";
   std::string text;
   switch (type) {
@@ -138,7 +142,7 @@ void CommandPrompt(Door& door, PromptType type, PromptFlag flag) {
       text = lead + alias + " `7V`9 [`!Q`9]`3 : ";
       break;
     case PromptType::kPocket: {
-      int32_t pocket = door.User != nullptr ? door.User->PromptPocket() : 0;
+      int32_t pocket = door.User() != nullptr ? door.User()->PromptPocket() : 0;
       text = lead + alias + " `7V`9 [`0$" + NumText(pocket) + "`9]`3 : ";
       break;
     }
@@ -146,23 +150,26 @@ void CommandPrompt(Door& door, PromptType type, PromptFlag flag) {
       break;
   }
   if (!text.empty()) Print(door, text);
-  if (flag == PromptFlag::kReadKey) door.LastKey = ReadKey(door);
+  if (flag == PromptFlag::kReadKey) InputOf(door).LastKey = ReadKey(door);
 }
 
 std::string TakeStackedCommand(Door& door) {
-  size_t semicolon = door.StackedCommands.find(';');
-  std::string answer = door.StackedCommands.substr(0, semicolon);
-  door.StackedCommands =
-      semicolon == std::string::npos ? std::string() : door.StackedCommands.substr(semicolon + 1);
+  std::string& stacked = InputOf(door).StackedCommands;
+  size_t semicolon = stacked.find(';');
+  std::string answer = stacked.substr(0, semicolon);
+  stacked = semicolon == std::string::npos ? std::string() : stacked.substr(semicolon + 1);
   return answer;
 }
 
 std::string InputLine(Door& door, int max_len) {
-  std::string text = door.CommandStacking ? TakeStackedCommand(door) : std::string();
+  InputOf(door).InputResult.clear();
+  std::string text = door.input().CommandStacking ? TakeStackedCommand(door) : std::string();
+  // The field is drawn with ANSI sequences, which the local screen interprets while it is open.
+  std::optional<ScopedAnsiLocal> field_open;
   if (!text.empty()) {
     Print(door, text);
   } else {
-    door.AnsiLocal = true;
+    field_open.emplace(door);
     Print(door, "`$");
     std::string field;
     for (int i = 0; i < max_len + 2; ++i) field += "\x1b[;44m ";
@@ -183,30 +190,29 @@ std::string InputLine(Door& door, int max_len) {
       if (static_cast<int>(text.size()) >= max_len) continue;
       text.push_back(static_cast<char>(key));
       std::string echo = "\x1b[;44m\x1b[1;33m";
-      echo.push_back(door.MaskInput ? '*' : static_cast<char>(key));
+      echo.push_back(door.input().MaskInput ? '*' : static_cast<char>(key));
       WriteRaw(door, echo);
     }
   }
-  door.InputResult = text;
+  InputOf(door).InputResult = text;
   WriteRaw(door, "\x1b[0;40m");
-  door.AnsiLocal = false;
   return text;
 }
 
 std::string InputWord(Door& door) {
   // Left set, one navigation key would make every later name input refuse all characters, and a
   // stacked answer would read as a navigation key pressed before it.
-  door.NavigationFlags = {};
-  std::string text = door.CommandStacking ? TakeStackedCommand(door) : std::string();
+  InputOf(door).NavigationFlags = {};
+  std::string text = door.input().CommandStacking ? TakeStackedCommand(door) : std::string();
   if (!text.empty()) {
     WriteRaw(door, text);
     return text;
   }
-  auto& flags = door.NavigationFlags;
+  auto& flags = InputOf(door).NavigationFlags;
   for (;;) {
     uint8_t key = ReadInputChar(door);
     if (key == kEnter) break;
-    if (door.NavigationKeys) {
+    if (door.setup().NavigationKeys) {
       bool ends = true;
       switch (key) {
         case '[':
@@ -243,8 +249,8 @@ std::string InputWord(Door& door) {
       WriteRaw(door, std::string(1, static_cast<char>(key)));
     }
   }
-  if (door.CommandStacking && text.find(';') != std::string::npos) {
-    door.StackedCommands = text;
+  if (door.input().CommandStacking && text.find(';') != std::string::npos) {
+    InputOf(door).StackedCommands = text;
     text = TakeStackedCommand(door);
   }
   return text;

@@ -5,14 +5,12 @@
 
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_state.h"
+#include "door/pc_colors.h"
 #include "door/time_check.h"
 
 namespace keldo {
 namespace {
-
-// ANSI colour numbers for the PC colour index (code mod 8).
-constexpr int kForeground[8] = {30, 34, 32, 36, 31, 35, 33, 37};
-constexpr int kBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
 
 enum ColorClass { kNormal, kBright, kBlinking, kBlinkingBright };
 
@@ -47,15 +45,15 @@ std::string ColorSequence(uint8_t code, uint8_t current, uint8_t background,
   Prefix prefix = PrefixFor(code, current);
   std::string sequence = "\x1b[";
   sequence += prefix.text;
-  sequence += std::to_string(kForeground[code % 8]);
+  sequence += std::to_string(30 + AnsiColorOf(code));
   bool name_background = prefix.reset ? background != 0 : background_changes;
-  if (name_background) sequence += ";" + std::to_string(kBackground[background]);
+  if (name_background) sequence += ";" + std::to_string(40 + AnsiColorOf(background));
   return sequence + "m";
 }
 
 void LocalText(Door& door, std::string_view text) {
-  if (door.AnsiLocal) {
-    door.Ansi.Write(text, door.screen);
+  if (door.output().AnsiLocal) {
+    OutputOf(door).Ansi.Write(text, door.screen);
   } else {
     door.screen.Write(text);
   }
@@ -132,26 +130,26 @@ void Print(Door& door, std::string_view text) {
 }
 
 void SendRemote(Door& door, std::string_view bytes) {
-  if (!door.link) return;
-  if (!door.link->Carrier()) CarrierLost(door);
-  door.link->Send(bytes);
+  if (!door.link()) return;
+  if (!door.link()->Carrier()) CarrierLost(door);
+  door.link()->Send(bytes);
 }
 
 void WriteRaw(Door& door, std::string_view text) {
-  if (!door.LocalSession) SendRemote(door, text);
+  if (!door.output().LocalSession) SendRemote(door, text);
   LocalText(door, text);
 }
 
 void WriteLineRaw(Door& door, std::string_view text) {
-  if (!door.LocalSession) {
+  if (!door.output().LocalSession) {
     std::string line(text);
     line += "\r\n";
     SendRemote(door, line);
   }
-  if (door.AnsiLocal) {
+  if (door.output().AnsiLocal) {
     std::string line(text);
     line += "\r\n";
-    door.Ansi.Write(line, door.screen);
+    OutputOf(door).Ansi.Write(line, door.screen);
   } else {
     door.screen.Write(text);
     door.screen.NewLine();
@@ -159,31 +157,32 @@ void WriteLineRaw(Door& door, std::string_view text) {
 }
 
 void SetColor(Door& door, uint8_t code) {
-  if (code > 31 || code == door.CurrentColor) return;
-  if (door.ColorDisplay) door.screen.SetTextColor(code);
-  if (!door.LocalSession) {
-    SendRemote(door, ColorSequence(code, door.CurrentColor, door.CurrentBackground, false));
+  if (code > 31 || code == door.output().CurrentColor) return;
+  if (door.output().ColorDisplay) door.screen.SetTextColor(code);
+  if (!door.output().LocalSession) {
+    SendRemote(door, ColorSequence(code, door.output().CurrentColor,
+                                   door.output().CurrentBackground, false));
   }
-  door.CurrentColor = code;
+  OutputOf(door).CurrentColor = code;
 }
 
 void SetBackground(Door& door, uint8_t color) {
-  if (color > 7 || color == door.CurrentBackground) return;
+  if (color > 7 || color == door.output().CurrentBackground) return;
   door.screen.SetBackground(color);
-  door.CurrentBackground = color;
-  if (!door.LocalSession) {
-    if (door.CurrentColor == 7 && color == 0) {
+  OutputOf(door).CurrentBackground = color;
+  if (!door.output().LocalSession) {
+    if (door.output().CurrentColor == 7 && color == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
-      SendRemote(door, "\x1b[" + std::to_string(kBackground[color]) + "m");
+      SendRemote(door, "\x1b[" + std::to_string(40 + AnsiColorOf(color)) + "m");
     }
   }
 }
 
 void SetColors(Door& door, uint8_t code, uint8_t color) {
   if (code > 31 || color > 7) return;
-  bool code_differs = code != door.CurrentColor;
-  bool color_differs = color != door.CurrentBackground;
+  bool code_differs = code != door.output().CurrentColor;
+  bool color_differs = color != door.output().CurrentBackground;
   if (!code_differs && !color_differs) return;
   if (!color_differs) {
     SetColor(door, code);
@@ -193,27 +192,28 @@ void SetColors(Door& door, uint8_t code, uint8_t color) {
     SetBackground(door, color);
     return;
   }
-  if (door.ColorDisplay) door.screen.SetTextColor(code);
+  if (door.output().ColorDisplay) door.screen.SetTextColor(code);
   door.screen.SetBackground(color);
-  if (!door.LocalSession) SendRemote(door, ColorSequence(code, door.CurrentColor, color, true));
-  door.CurrentColor = code;
-  door.CurrentBackground = color;
+  if (!door.output().LocalSession)
+    SendRemote(door, ColorSequence(code, door.output().CurrentColor, color, true));
+  OutputOf(door).CurrentColor = code;
+  OutputOf(door).CurrentBackground = color;
 }
 
 void GotoXY(Door& door, int column, int row) {
   door.screen.GotoXY(column, row);
-  if (!door.LocalSession) {
+  if (!door.output().LocalSession) {
     SendRemote(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f");
   }
 }
 
 void ClearScreen(Door& door) {
-  if (!door.LocalSession) SendRemote(door, "\x1b[2J");
+  if (!door.output().LocalSession) SendRemote(door, "\x1b[2J");
   door.screen.ClearWindow();
 }
 
 void ClearEol(Door& door) {
-  if (!door.LocalSession) SendRemote(door, "\x1b[K");
+  if (!door.output().LocalSession) SendRemote(door, "\x1b[K");
   door.screen.ClearEol();
 }
 
@@ -238,10 +238,15 @@ void Pause(Door& door, std::string_view text, PauseMode mode) {
   prompt += "`9<`!10-4`9>";
   Print(door, prompt);
   do {
-    door.LastKey = ReadKey(door);
-  } while (door.LastKey == kChatReturnKey);
-  door.HotKeyContext = KeyContext::kNone;
+    InputOf(door).LastKey = ReadKey(door);
+  } while (door.input().LastKey == kChatReturnKey);
+  InputOf(door).HotKeyContext = KeyContext::kNone;
   if (n <= static_cast<uint8_t>(PauseMode::kLinesAround)) WriteLineRaw(door, "");
+}
+
+void NoteColorsShown(Door& door, uint8_t code, uint8_t color) {
+  OutputOf(door).CurrentColor = code;
+  OutputOf(door).CurrentBackground = color;
 }
 
 void WriteLocalLine(Door& door, std::string_view text) {

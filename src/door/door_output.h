@@ -27,6 +27,9 @@ void SendRemote(Door& door, std::string_view bytes);
 void SetColor(Door& door, uint8_t code);
 void SetBackground(Door& door, uint8_t color);
 void SetColors(Door& door, uint8_t code, uint8_t color);
+/// The caller's terminal now shows colour `code` on `color`, set by colour sequences sent as
+/// text (a screen row's own): the colour changes after it are computed from there.
+void NoteColorsShown(Door& door, uint8_t code, uint8_t color);
 
 void GotoXY(Door& door, int column, int row);
 void ClearScreen(Door& door);

@@ -3,44 +3,43 @@
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/door_state.h"
+#include "door/time_check.h"
 
 namespace keldo {
 namespace {
 
 LinkSettings SettingsOf(const Door& door) {
+  const DoorConfig& config = door.config();
   LinkSettings settings;
-  if (door.config.Socket) {
+  if (config.Socket) {
     settings.kind = LinkKind::kSocket;
-  } else if (door.config.Fossil) {
-    settings.kind = door.config.FossilReady ? LinkKind::kFossilReady : LinkKind::kFossil;
-  } else if (door.config.Digi) {
+  } else if (config.Fossil) {
+    settings.kind = config.FossilReady ? LinkKind::kFossilReady : LinkKind::kFossil;
+  } else if (config.Digi) {
     settings.kind = LinkKind::kDigi;
   } else {
     settings.kind = LinkKind::kUart;
   }
-  settings.com_port = door.ComPort;
-  settings.lock_baud = door.config.LockBaud;
-  settings.com_device = door.config.ComDevice;
-  settings.telnet = door.config.Telnet;
-  settings.utf8 = door.config.Utf8;
+  settings.com_port = door.exit_step().ComPort;
+  settings.lock_baud = config.LockBaud;
+  settings.com_device = config.ComDevice;
+  settings.telnet = config.Telnet;
+  settings.utf8 = config.Utf8;
   return settings;
 }
 
 }  // namespace
 
-void DoorStart(Door& door, std::string_view config_name) {
-  door.Ansi.Reset();
-  door.AnsiLocal = false;
-  door.StackedCommands.clear();
-  door.DoorBusy = 0;
-  door.HelpShown = false;
-  door.StatusColorFore = 7;
-  door.StatusColorBack = 1;
-  door.RedrawStatus = true;
-  door.DoorStopInstalled = true;
+void DoorStart(Door& door, const DoorSetup& setup) {
+  SetupOf(door) = setup;
+  NoteActivity(door);
+  ExitOf(door).ComPort = setup.ComPort;
+  ExitOf(door).DoorStopInstalled = true;
 
-  ReadDoorConfig(door, config_name);
-  door.LocalSession = door.ComPort == 0 || door.ForceLocal;
+  ReadDoorConfig(door, setup.ConfigName);
+  DoorOutput& output = OutputOf(door);
+  output.LocalSession = door.exit_step().ComPort == 0 || setup.ForceLocal;
 
   ScreenModel& screen = door.screen;
   screen.SetWindow(1, ScreenModel::kRows);
@@ -49,12 +48,13 @@ void DoorStart(Door& door, std::string_view config_name) {
   screen.ClearWindow();
   screen.SetWindow(1, ScreenModel::kTextRows);
 
-  door.SessionStart = door.clock.Now();
+  TimeOf(door).SessionStart = door.clock.Now();
 
-  if (!door.LocalSession) {
+  if (!output.LocalSession) {
     LinkSettings settings = SettingsOf(door);
-    door.link = door.platform.OpenLink(settings);
-    if (!door.link) {
+    std::unique_ptr<Link>& link = LinkSlotOf(door);
+    link = door.platform.OpenLink(settings);
+    if (!link) {
       WriteLocalLine(door, "");
       if (settings.kind == LinkKind::kFossil || settings.kind == LinkKind::kFossilReady) {
         WriteLocalLine(door, "Fossil was not initialized properly! You should change to INTERNAL");
@@ -65,32 +65,34 @@ void DoorStart(Door& door, std::string_view config_name) {
       door.Sleep(3000);
       EndModule(0);
     }
-    door.PortOpen = true;
+    ExitOf(door).PortOpen = true;
     // Keys the caller typed before the door took the line (at the BBS's own prompts) would
     // otherwise answer the first prompt here.  Done before anything is sent, so a purge of the
     // line's output queue loses nothing of ours.
-    door.link->Purge();
+    link->Purge();
   }
 
-  door.CurrentColor = 7;
-  door.CurrentBackground = 0;
-  if (door.GraphicsMode == 3) {
-    SetColor(door, door.config.StatusFore);
-    SetBackground(door, door.config.StatusBack);
+  if (setup.GraphicsMode == 3) {
+    SetColor(door, door.config().StatusFore);
+    SetBackground(door, door.config().StatusBack);
   }
 
-  door.TimeWatch = true;
-  door.TimeAdjust = 0;
+  TimeOf(door).TimeWatch = true;
   while (door.console.PollKey()) {
   }
-  door.CommandStacking = true;
+  InputOf(door).CommandStacking = true;
+}
+
+void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
+  TimeOf(door).NodeNumber = node_number;
+  TimeOf(door).TimeAllowed = time_allowed;
 }
 
 void DoorStop(Door& door) {
-  if (!door.LocalSession && door.link && door.PortOpen) {
-    door.link->Drain();
-    if (!door.config.FossilReady) door.link->Close();
-    door.PortOpen = false;
+  if (!door.output().LocalSession && door.link() && door.exit_step().PortOpen) {
+    door.link()->Drain();
+    if (!door.config().FossilReady) door.link()->Close();
+    ExitOf(door).PortOpen = false;
   }
   door.screen.SetCursorVisible(true);
 }

@@ -6,6 +6,7 @@
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "door/file_lock.h"
 
@@ -44,9 +45,10 @@ void ShowScreen(Door& door, std::string_view name) {
   }
   std::string upper = UpperCase(name);
   if (upper != "ATM0" && upper != "BOX15") ClearScreen(door);
-  door.AnsiLocal = true;
-  for (const std::string& line : lines) WriteRaw(door, line);
-  door.AnsiLocal = false;
+  {
+    ScopedAnsiLocal picture(door);
+    for (const std::string& line : lines) WriteRaw(door, line);
+  }
   PrintLine(door, "`*");
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "door/door_state.h"
 #include "platform/screen_model.h"
 
 namespace keldo {
@@ -18,8 +19,8 @@ StatusRow::StatusRow(Door& door)
       cursor_visible_(screen_.cursor_visible()) {
   screen_.SetCursorVisible(false);
   screen_.SetWindow(1, ScreenModel::kRows);
-  screen_.SetTextColor(door.StatusColorFore);
-  screen_.SetBackground(door.StatusColorBack);
+  screen_.SetTextColor(door.setup().StatusColorFore);
+  screen_.SetBackground(door.setup().StatusColorBack);
 }
 
 void StatusRow::Clear() {

@@ -7,6 +7,7 @@
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
+#include "door/door_state.h"
 #include "door/status_row.h"
 #include "door/time_check.h"
 
@@ -27,16 +28,16 @@ uint8_t SysopKey(Door& door, int function) {
       ToggleHelpLine(door);
       return 0;
     case 2:
-      if (door.DoorBusy != 0) return 0;
+      if (door.time().DoorBusy != 0) return 0;
       Chat(door);
       SetColor(door, 11);
       NoteActivity(door);
       return kChatReturnKey;
     case 7:
-      door.TimeAdjust = Adjusted(door.TimeAdjust, kAdjustMinutes);
+      TimeOf(door).TimeAdjust = Adjusted(TimeOf(door).TimeAdjust, kAdjustMinutes);
       return 0;
     case 8:
-      door.TimeAdjust = Adjusted(door.TimeAdjust, -kAdjustMinutes);
+      TimeOf(door).TimeAdjust = Adjusted(TimeOf(door).TimeAdjust, -kAdjustMinutes);
       return 0;
     case 10:
       Eject(door);
@@ -46,10 +47,10 @@ uint8_t SysopKey(Door& door, int function) {
 }
 
 void ToggleHelpLine(Door& door) {
-  door.LastShownSeconds = 999;
+  TimeOf(door).LastShownSeconds = 999;
   {
     StatusRow row(door);
-    if (door.HelpShown && !door.config.StatusOn) {
+    if (door.time().HelpShown && !door.config().StatusOn) {
       // With STATUS OFF no time check draws the status line again: the row goes back to blank.
       door.screen.SetTextColor(7);
       door.screen.SetBackground(0);
@@ -59,11 +60,11 @@ void ToggleHelpLine(Door& door) {
       row.Write(1, " F1=Help Toggle \xb3 F2=Chat \xb3 F7=+5Min \xb3 F8=-5Min \xb3 F10=Eject \xb3");
     }
   }
-  if (door.HelpShown) {
-    door.RedrawStatus = true;
-    door.HelpShown = false;
+  if (door.time().HelpShown) {
+    TimeOf(door).RedrawStatus = true;
+    TimeOf(door).HelpShown = false;
   } else {
-    door.HelpShown = true;
+    TimeOf(door).HelpShown = true;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/door_state.h"
 #include "door/status_row.h"
 
 namespace keldo {
@@ -27,44 +28,44 @@ int SecondOfDay(const TimeOfDay& time) {
 // Seconds since the session start.  A time of day before the start means the session went past
 // midnight.
 int ElapsedSeconds(const Door& door, const TimeOfDay& now) {
-  int start = SecondOfDay(door.SessionStart);
+  int start = SecondOfDay(door.time().SessionStart);
   int seconds = SecondOfDay(now);
   if (seconds < start) seconds += kSecondsPerDay;
   return seconds - start;
 }
 
 int16_t TimeLeftAfter(const Door& door, int elapsed_seconds) {
-  int32_t left = int32_t{door.TimeAllowed} - elapsed_seconds / 60 + door.TimeAdjust;
+  int32_t left = int32_t{door.time().TimeAllowed} - elapsed_seconds / 60 + door.time().TimeAdjust;
   return static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
 }
 
 // Minutes since the last activity, counted round the clock: midnight neither shortens nor
 // stretches the limit.
 int IdleMinutes(const Door& door, const TimeOfDay& now) {
-  int idle = (MinuteOfDay(now) - door.LastActivity) % kMinutesPerDay;
+  int idle = (MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay;
   return idle < 0 ? idle + kMinutesPerDay : idle;
 }
 
 void DrawStatusLine(Door& door, StatusRow& row) {
   row.Clear();
-  if (door.User != nullptr) row.Write(1, door.User->StatusName());
-  std::string title = door.Title + " - Node " + std::to_string(door.NodeNumber);
+  if (door.User() != nullptr) row.Write(1, door.User()->StatusName());
+  std::string title = door.setup().Title + " - Node " + std::to_string(door.time().NodeNumber);
   row.Write(40 - static_cast<int>(title.size()) / 2, title);
-  door.RedrawStatus = false;
-  door.LastShownSeconds = 999;
+  TimeOf(door).RedrawStatus = false;
+  TimeOf(door).LastShownSeconds = 999;
 }
 
 // The clock counts the seconds of the present minute down, so a whole minute shows as ":60".
 void DrawClock(Door& door, StatusRow& row, int16_t left, int elapsed_seconds) {
   int shown = 60 - elapsed_seconds % 60;
-  if (shown == door.LastShownSeconds) return;
+  if (shown == door.time().LastShownSeconds) return;
   std::string text =
       std::to_string(left - 1) + ":" + (shown < 10 ? "0" : "") + std::to_string(shown);
   // A time too long for the six cells from column 74 moves left so that it is seen whole.
   int column = std::min(kClockColumn, ScreenModel::kColumns - static_cast<int>(text.size()));
   row.ClearFrom(column);
   row.Write(column, text);
-  door.LastShownSeconds = shown;
+  TimeOf(door).LastShownSeconds = shown;
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ int MinuteOfDay(const TimeOfDay& time) {
 }
 
 void NoteActivity(Door& door) {
-  door.LastActivity = MinuteOfDay(door.clock.Now());
+  InputOf(door).LastActivity = MinuteOfDay(door.clock.Now());
 }
 
 int16_t TimeLeft(Door& door) {
@@ -82,12 +83,12 @@ int16_t TimeLeft(Door& door) {
 }
 
 void TimeCheck(Door& door) {
-  if (!door.TimeWatch) return;
+  if (!door.time().TimeWatch) return;
   TimeOfDay now = door.clock.Now();
   StatusRow row(door);
-  if (door.RedrawStatus) DrawStatusLine(door, row);
+  if (door.time().RedrawStatus) DrawStatusLine(door, row);
 
-  if (door.DoorBusy == 0 && IdleMinutes(door, now) >= kIdleMinutes) {
+  if (door.time().DoorBusy == 0 && IdleMinutes(door, now) >= kIdleMinutes) {
     row.Restore();
     GotoXY(door, 1, 23);
     ClearEol(door);
@@ -100,7 +101,7 @@ void TimeCheck(Door& door) {
   if (left < 1) {
     // The message goes into the text window like any other line, so the status row stays.
     row.Restore();
-    if (!door.TimeoutMarker.empty()) WriteLineRaw(door, "(*** Time limit exceeded ***)");
+    if (!door.setup().TimeoutMarker.empty()) WriteLineRaw(door, "(*** Time limit exceeded ***)");
     WriteLineRaw(door, "");
     EndModule(0);
   }
@@ -119,9 +120,9 @@ int MillisecondsToDeadline(const Door& door, const TimeOfDay& now) {
   int into_second = now.hundredths * 10;
   int elapsed = ElapsedSeconds(door, now);
   // The time limit: out once the whole minutes of the session reach the minutes allowed.
-  int64_t limit_seconds = (int64_t{door.TimeAllowed} + door.TimeAdjust) * 60;
+  int64_t limit_seconds = (int64_t{door.time().TimeAllowed} + door.time().TimeAdjust) * 60;
   int64_t due = (limit_seconds - elapsed) * 1000 - into_second;
-  if (door.DoorBusy == 0) {
+  if (door.time().DoorBusy == 0) {
     // Inactivity: out when the minute of the day has turned kIdleMinutes times since the last
     // activity.
     int turns = std::max(1, kIdleMinutes - IdleMinutes(door, now));

@@ -7,6 +7,7 @@
 #include "data/game_tables.h"
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "fight/fight_blows.h"
 #include "fight/fight_outcome.h"
@@ -182,7 +183,7 @@ void Fight(Visit& visit, const StatusView& show_status) {
   ClearScreen(door);
   PrintLine(door, "  `3You step deep into the Alley and `!2 `3thugs jump you!");
   PrintLine(door, "  You don't even have time to draw your weapon.  Looks like a fist fight!");
-  door.HotKeyContext = KeyContext::kLineEditor;
+  ScopedKeyContext keys(door, KeyContext::kLineEditor);
   FightState fight;
   fight.PerpType = static_cast<int>(visit.random(60)) + 1;
   Print(door, "`0");

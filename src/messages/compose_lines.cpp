@@ -2,6 +2,7 @@
 
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "door/key_context.h"
 #include "messages/line_composer.h"
@@ -26,8 +27,8 @@ int ComposeLines(Door& door, int max_lines, std::vector<std::string>& lines) {
   Print(door, "`!");
   LineComposer composer(max_lines, kReplyColumn, kReplyRow);
   Show(door, composer);
+  ScopedKeyContext keys(door, KeyContext::kLineEditor);
   while (!composer.Done()) {
-    door.HotKeyContext = KeyContext::kLineEditor;
     composer.Key(ReadKey(door));
     Show(door, composer);
   }

@@ -6,6 +6,7 @@
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
+#include "door/door_modes.h"
 #include "door/file_lock.h"
 #include "game/own_record.h"
 #include "game/visit.h"
@@ -16,18 +17,6 @@
 
 namespace keldo {
 namespace {
-
-// DoorBusy for as long as the delivery runs, on every way out of it.
-class Busy {
- public:
-  explicit Busy(Door& door) : door_(door) { door_.DoorBusy = 1; }
-  ~Busy() { door_.DoorBusy = 0; }
-  Busy(const Busy&) = delete;
-  Busy& operator=(const Busy&) = delete;
-
- private:
-  Door& door_;
-};
 
 // The first message of the player's file, read under the file's lock, which stays held until
 // the message has been removed: an append by another node lands before the read or after the
@@ -84,7 +73,7 @@ bool RemoveFirst(Door& door, int player, Waiting& waiting) {
 
 void CheckInbox(Visit& visit) {
   Door& door = visit.door;
-  Busy busy(door);
+  ScopedDoorBusy busy(door);
   MessageWindow window;
   for (;;) {
     if (!door.files.Exists(MessageFileName(visit.CurrentPlayer))) return;

@@ -47,7 +47,7 @@ int RunModule(const std::vector<std::string>& params, Platform& platform) {
   } else if (outcome.run_time_error) {
     ShowRunTimeError(door, outcome);
   }
-  if (door.DoorStopInstalled) RunExitStep([&] { DoorStop(door); });
+  if (door.exit_step().DoorStopInstalled) RunExitStep([&] { DoorStop(door); });
   door.console.Present();
   door.console.Close();
   return outcome.code;

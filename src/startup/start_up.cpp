@@ -52,20 +52,21 @@ void LoadAcademyTimes(Visit& visit) {
 void StartUp(Visit& visit) {
   Door& door = visit.door;
   SeedRandom(visit);
-  door.NavigationKeys = true;
+  DoorSetup setup;
+  setup.NavigationKeys = true;
+  setup.Title = "Zeltor Keldo v2.53";
+  setup.TimeoutMarker = "**** TIMEOUT ****";
 
   visit.Modules = ReadModuleList(door);
   visit.OwnEntry = static_cast<uint8_t>(visit.Modules.LastEntryNamed(kOwnExe));
   visit.ModuleIndex = static_cast<int16_t>(ParamNumber(visit.Param(4), 0, 14));
   if (visit.Modules.ExeName(visit.ModuleIndex) != kOwnExe) EndModule(0);
 
-  door.GraphicsMode = static_cast<uint8_t>(ParamNumber(visit.Param(5), 0, 255));
-  door.ComPort = static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255));
+  setup.GraphicsMode = static_cast<uint8_t>(ParamNumber(visit.Param(5), 0, 255));
+  setup.ComPort = static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255));
   bool test_mode = visit.TestMode();
   visit.PlayerFileName = test_mode ? "ZIRAVED.DAT" : "ZELTOR.DAT";
 
-  TimeOfDay now = door.clock.Now();
-  door.LastActivity = now.hour * 60 + now.minute;
   Date today = door.clock.Today();
   visit.DateText = DateTextOf(today.year, today.month, today.day);
   visit.CurrentPlayer = static_cast<int16_t>(test_mode ? ParamNumber(visit.Param(2), -32768, 32767)
@@ -74,23 +75,23 @@ void StartUp(Visit& visit) {
                    visit.Record);
   MeasureAlias(visit);
 
-  door.User = &visit;
-  door.ForceLocal = visit.Param(3) == "1";
-  DoorStart(door, test_mode ? std::string("ZA.0") : "ZR." + visit.Param(1));
+  setup.User = &visit;
+  setup.ForceLocal = visit.Param(3) == "1";
+  setup.ConfigName = test_mode ? std::string("ZA.0") : "ZR." + visit.Param(1);
+  DoorStart(door, setup);
 
+  // The node number and the minutes are checked only now, in this order, so a value out of range
+  // ends the run with the line open and, for the minutes, with the exit procedure installed.
   visit.NodeText = visit.Param(1).substr(0, 3);
-  door.NodeNumber = static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255));
+  auto node_number = static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255));
   // Without a console to offer (the same node number running twice, say) the node runs on;
   // `keldo-admin attach` is the one to tell the sysop.
   std::string no_console;
-  door.platform.OfferConsole(door.NodeNumber, &no_console);
-  door.StatusColorFore = 14;
-  door.StatusColorBack = 1;
-  door.TimeoutMarker = "**** TIMEOUT ****";
-  door.Title = "Zeltor Keldo v2.53";
+  door.platform.OfferConsole(node_number, &no_console);
   visit.ModuleExitInstalled = true;
 
-  door.TimeAllowed = static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767));
+  SetSessionLimits(door, node_number,
+                   static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767)));
   visit.Settings = ReadMaintenance(door);
   if (door.files.Exists("zpa.dat") && !test_mode) LoadAcademyTimes(visit);
 

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "door/door.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "status/screen_row.h"
 #include "status/status_frame.h"
@@ -87,7 +88,10 @@ std::string HolderColumn(std::string_view name) {
   return column;
 }
 
-void DrawBestTimes(Door& door, const AcademyRecords& academy) {
+namespace {
+
+// Rows 18..23: the three events, the box's bottom and the wall's end.
+void DrawTimesRows(Door& door, const AcademyRecords& academy) {
   struct Event {
     AcademyEvent event;
     std::string_view label;
@@ -116,7 +120,15 @@ void DrawBestTimes(Door& door, const AcademyRecords& academy) {
   PutWallRight(row, 21);
   WriteRow(door, row);
   CloseWall(door, 22);
-  door.AnsiLocal = false;
+}
+
+}  // namespace
+
+void DrawBestTimes(Door& door, const AcademyRecords& academy) {
+  {
+    ScopedAnsiLocal ansi(door);
+    DrawTimesRows(door, academy);
+  }
   // Directly after row 23: the prompt's first blank takes column 80, so its "<" stands in
   // column 34 of row 24.
   Print(door, kKeyPrompt);
@@ -124,8 +136,10 @@ void DrawBestTimes(Door& door, const AcademyRecords& academy) {
 }
 
 void DrawPlainBottom(Door& door) {
-  CloseWall(door, 18);
-  door.AnsiLocal = false;
+  {
+    ScopedAnsiLocal ansi(door);
+    CloseWall(door, 18);
+  }
   PrintLine(door, kKeyPrompt);
   GotoXY(door, 43, 20);
 }

@@ -30,10 +30,10 @@ std::string RecordTimeText(AcademyEvent event, int16_t time);
 std::string HolderColumn(std::string_view name);
 
 /// Rows 18..23 with the times and the records, then the key prompt with its "<" on row 24,
-/// column 34.  Clears AnsiLocal before the prompt.
+/// column 34.  The rows reach the local screen through the ANSI interpreter, the prompt plainly.
 void DrawBestTimes(Door& door, const AcademyRecords& academy);
 /// Rows 18 and 19 close the wall, then the key prompt with its "<" on row 20, column 34.
-/// Clears AnsiLocal before the prompt.
+/// The rows reach the local screen through the ANSI interpreter, the prompt plainly.
 void DrawPlainBottom(Door& door);
 
 }  // namespace keldo

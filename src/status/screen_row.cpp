@@ -2,26 +2,23 @@
 
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/pc_colors.h"
 
 namespace keldo {
 namespace {
 
-// ANSI colour numbers of the PC colour index (colour mod 8).
-constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::string SequenceOf(Paint paint) {
   std::string sequence = "\x1b[0;";
   if (paint.color >= 8) sequence += "1;";
-  sequence += std::to_string(30 + kAnsiColor[paint.color % 8]);
-  sequence += ";" + std::to_string(40 + kAnsiColor[paint.background % 8]) + "m";
+  sequence += std::to_string(30 + AnsiColorOf(paint.color));
+  sequence += ";" + std::to_string(40 + AnsiColorOf(paint.background)) + "m";
   return sequence;
 }
 
 // The door computes every colour change against the colour it believes the caller sees; the
-// row's own sequences changed that behind its back.
+// row's own sequences change it.
 void Believe(Door& door, Paint paint) {
-  door.CurrentColor = paint.color;
-  door.CurrentBackground = paint.background;
+  NoteColorsShown(door, paint.color, paint.background);
 }
 
 }  // namespace

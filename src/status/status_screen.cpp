@@ -9,6 +9,7 @@
 #include "data/game_tables.h"
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_modes.h"
 #include "door/door_output.h"
 #include "game/visit.h"
 #include "status/academy_bottom.h"
@@ -128,25 +129,24 @@ void StatusScreen(Visit& visit) {
   auto panel = PanelRows(visit.Record);
   CompactPocket(visit.Record);
 
-  door.AnsiLocal = true;
-  DrawTop(door, ShownText(visit.Record.Get(player::Alias)));
-  for (int row = kFirstPanelRow; row <= kLastPanelRow; ++row) {
-    ScreenRow out(row);
-    PutWallLeft(out, row);
-    out.Put(kShadePaint, kShadeLeft);
-    out.Put(kPanelPaint, panel[static_cast<size_t>(row - kFirstPanelRow)]);
-    PutBox(out, row, visit.Record, best_times);
-    out.Put(kShadePaint, kShadeRight);
-    PutWallRight(out, row);
-    WriteRow(door, out);
+  {
+    ScopedAnsiLocal ansi(door);
+    DrawTop(door, ShownText(visit.Record.Get(player::Alias)));
+    for (int row = kFirstPanelRow; row <= kLastPanelRow; ++row) {
+      ScreenRow out(row);
+      PutWallLeft(out, row);
+      out.Put(kShadePaint, kShadeLeft);
+      out.Put(kPanelPaint, panel[static_cast<size_t>(row - kFirstPanelRow)]);
+      PutBox(out, row, visit.Record, best_times);
+      out.Put(kShadePaint, kShadeRight);
+      PutWallRight(out, row);
+      WriteRow(door, out);
+    }
   }
   DrawBottom(door, visit, best_times);
 
-  door.HotKeyContext = KeyContext::kStatusScreen;
-  while (ReadKey(door) == kChatReturnKey) {
-    door.AnsiLocal = true;
-    DrawBottom(door, visit, best_times);
-  }
+  ScopedKeyContext keys(door, KeyContext::kStatusScreen);
+  while (ReadKey(door) == kChatReturnKey) DrawBottom(door, visit, best_times);
 }
 
 }  // namespace keldo

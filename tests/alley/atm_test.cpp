@@ -134,7 +134,7 @@ TEST_F(AtmTest, ThePinIsMaskedAndTheAccountLinesEndAtColumn50) {
   EXPECT_TRUE(Has(sent, "\x1b[17;49f\x1b[1;36m20")) << "pocket $20 ends at column 50";
   EXPECT_TRUE(Has(sent, "\x1b[18;48f\x1b[1;36m500")) << "bank $500 ends at column 50";
   EXPECT_TRUE(Has(sent, "Your Command \x1b[1;36mBob"));
-  EXPECT_FALSE(visit.door.MaskInput);
+  EXPECT_FALSE(visit.door.input().MaskInput);
 }
 
 TEST_F(AtmTest, PinsThatOpenNothing) {

@@ -190,9 +190,9 @@ TEST(DiceGameTest, ABetOfAHundredOrMoreIsAskedAgainSilently) {
   Visit visit(f.door, {"1", "5", "1", "3", "3", "60", "0"});
   visit.Record = testing::MakePlayer(5, "Bob", 1234);
   testing::ReadyForTheDay(visit.Record);
-  f.door.User = &visit;
-  f.door.CommandStacking = true;
-  f.door.StackedCommands = "150;7;1;0";
+  f.Plays(visit);
+  f.input().CommandStacking = true;
+  f.input().StackedCommands = "150;7;1;0";
   visit.random.Seed(FindSeed([](Random& random) { return WinningRoll(random, 1, 1) == 0; }));
   for (char key : std::string("\r ")) caller.input.push_back(static_cast<uint8_t>(key));
   DiceGame(visit);

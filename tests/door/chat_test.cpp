@@ -28,7 +28,7 @@ class ChatTest : public ::testing::Test, public LiveDoor {
  protected:
   ChatTest() {
     Caller();
-    door.HotKeyContext = KeyContext::kAlleyMenu;
+    input().HotKeyContext = KeyContext::kAlleyMenu;
   }
 
   // Rows 20..24 of a screen, trailing blanks removed.
@@ -62,13 +62,13 @@ TEST_F(ChatTest, BothSidesTypeInTheirOwnColours) {
     ScreenModel theirs = CallerScreen();
     EXPECT_EQ(Trimmed(theirs.RowText(19)), kHeader);
     EXPECT_EQ(ChatRows(theirs), ChatRows(screen()));
-    EXPECT_EQ(door.DoorBusy, 1);
+    EXPECT_EQ(door.time().DoorBusy, 1);
   });
   EXPECT_TRUE(looked);
   for (int row = 19; row <= 24; ++row) EXPECT_EQ(Row(row), "") << row;
-  EXPECT_EQ(door.DoorBusy, 0);
-  EXPECT_EQ(door.CurrentColor, 11);
-  EXPECT_EQ(door.CurrentBackground, 0);
+  EXPECT_EQ(door.time().DoorBusy, 0);
+  EXPECT_EQ(door.output().CurrentColor, 11);
+  EXPECT_EQ(door.output().CurrentBackground, 0);
 }
 
 TEST(ChatScrolling, RowsTwentyToTwentyFourAreUsedInTwoHalves) {
@@ -89,7 +89,7 @@ TEST(ChatScrolling, RowsTwentyToTwentyFourAreUsedInTwoHalves) {
   for (const Case& c : cases) {
     LiveDoor f;
     f.Caller();
-    f.door.HotKeyContext = KeyContext::kAlleyMenu;
+    f.input().HotKeyContext = KeyContext::kAlleyMenu;
     f.F(2);
     for (int i = 1; i <= c.lines; ++i) f.SysopTypes("L" + std::to_string(i) + "\r");
     bool looked = false;
@@ -134,7 +134,7 @@ TEST(ChatWrap, AWordThatPassesColumn75MovesToTheNextRow) {
   for (const Case& c : cases) {
     LiveDoor f;
     f.Caller();
-    f.door.HotKeyContext = KeyContext::kAlleyMenu;
+    f.input().HotKeyContext = KeyContext::kAlleyMenu;
     f.F(2).SysopTypes(c.typed);
     f.Then([&] {
       ScreenModel theirs = f.CallerScreen();
@@ -173,18 +173,18 @@ TEST_F(ChatTest, F2DuringAChatDoesNotStartASecondOne) {
 }
 
 TEST_F(ChatTest, F2WhileTheInboxIsDeliveredDoesNothing) {
-  door.DoorBusy = 1;
+  time().DoorBusy = 1;
   F(2).SysopTypes("z");
   EXPECT_EQ(ReadKey(door), 'z');
   EXPECT_EQ(Row(19), "");
   EXPECT_TRUE(caller->sent_.empty());
-  EXPECT_EQ(door.DoorBusy, 1);
+  EXPECT_EQ(door.time().DoorBusy, 1);
 }
 
 TEST_F(ChatTest, ALongChatIsNotInactivityAndCountsAsActivityAfterwards) {
   F(2).Idle(10 * 60);
   ChatAndLook([] {});
-  EXPECT_EQ(door.LastActivity, MinuteOfDay(clock().Now()));
+  EXPECT_EQ(door.input().LastActivity, MinuteOfDay(clock().Now()));
   EXPECT_GE(SecondsSinceStart(), 10 * 60);
 }
 
@@ -207,12 +207,12 @@ TEST(ChatReturn, TheWaitingPromptWaitsAgainWithTheCursorBack) {
     f.Caller();
     testing::FakeDoorUser user;
     user.alias = "Ann";
-    f.door.User = &user;
+    f.Plays(user);
     GotoXY(f.door, 1, 10);
     CommandPrompt(f.door, PromptType::kAlias, PromptFlag::kInPlace);
     const int column = f.screen().column();
     const int row = f.screen().row();
-    f.door.HotKeyContext = static_cast<KeyContext>(c.context);
+    f.input().HotKeyContext = static_cast<KeyContext>(c.context);
     f.F(2).SysopTypes(
         "\x1b"
         "q");
@@ -226,7 +226,7 @@ TEST(ChatReturn, TheWaitingPromptWaitsAgainWithTheCursorBack) {
     // The chat ends with the cursor on row 24, where the status screen's prompt comes again.
     EXPECT_EQ(f.Row(24), c.prompt_again ? std::string(19, ' ') + "Your Command Ann :" : "")
         << c.context;
-    EXPECT_EQ(f.door.HotKeyContext, KeyContext::kNone) << "the choice ends the context";
+    EXPECT_EQ(f.door.input().HotKeyContext, KeyContext::kNone) << "the choice ends the context";
   }
 }
 
@@ -235,7 +235,7 @@ TEST_F(ChatTest, PauseWaitsAgainAfterAChat) {
       "\x1b"
       "x");
   Pause(door, "Hello", PauseMode::kLineAfter);
-  EXPECT_EQ(door.LastKey, 'x');
+  EXPECT_EQ(door.input().LastKey, 'x');
 }
 
 }  // namespace

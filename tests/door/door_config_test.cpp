@@ -14,6 +14,7 @@
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_start.h"
+#include "door/door_state.h"
 #include "platform/screen_model.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
@@ -33,7 +34,7 @@ struct Settings {
 };
 
 Settings SettingsOf(const Door& door) {
-  return {door.config, door.ColorDisplay, door.ComPort};
+  return {door.config(), door.output().ColorDisplay, door.exit_step().ComPort};
 }
 
 void ExpectSame(const Settings& got, const Settings& want) {
@@ -71,6 +72,7 @@ struct ConfigDoor {
     testing::WriteFile(dir.path() / std::string(name), text);
   }
   ScreenModel& screen() { return platform.scripted_console().screen(); }
+  DoorExit& exit_step() { return ExitOf(door); }
   bool ScreenHas(std::string_view text) { return screen().Text().find(text) != std::string::npos; }
   // Reads `name` and returns how the module ended, or nothing when it went on.
   std::optional<ModuleEnd> Read(std::string_view name) {
@@ -191,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigValueTest, ComPortZeroInTheFileReplacesThePortGiven) {
   ConfigDoor c;
-  c.door.ComPort = 1;
+  c.exit_step().ComPort = 1;
   c.Write("ZR.1", "COMPORT 0\r\n");
   ASSERT_FALSE(c.Read("ZR.1").has_value());
-  EXPECT_EQ(c.door.ComPort, 0);
+  EXPECT_EQ(c.door.exit_step().ComPort, 0);
 }
 
 TEST(ConfigValueTest, EveryBbsTypeIsAcceptedAndTheTypeIsLocalAfterwards) {
@@ -205,7 +207,7 @@ TEST(ConfigValueTest, EveryBbsTypeIsAcceptedAndTheTypeIsLocalAfterwards) {
     ConfigDoor c;
     c.Write("ZR.1", std::string("BBSTYPE ") + type + "\r\n");
     EXPECT_FALSE(c.Read("ZR.1").has_value()) << type;
-    EXPECT_EQ(c.door.config.BbsType, 1) << type;
+    EXPECT_EQ(c.door.config().BbsType, 1) << type;
   }
 }
 
@@ -263,13 +265,13 @@ TEST_F(ConfigFileTest, AMissingFileIsRunTimeError103) {
 TEST_F(ConfigFileTest, TheNameIsFoundInAnyCase) {
   Write("zr.1", "MONO\r\n");
   ASSERT_FALSE(Read("ZR.1").has_value());
-  EXPECT_FALSE(door.ColorDisplay);
+  EXPECT_FALSE(door.output().ColorDisplay);
 }
 
 TEST_F(ConfigFileTest, DdplusCtlStandsInForAMissingFile) {
   Write("DDPLUS.CTL", "MONO\r\n");
   ASSERT_FALSE(Read("ZR.1").has_value());
-  EXPECT_FALSE(door.ColorDisplay);
+  EXPECT_FALSE(door.output().ColorDisplay);
   EXPECT_EQ(screen().bells(), 0);
 }
 
@@ -277,8 +279,8 @@ TEST_F(ConfigFileTest, TheNamedFileComesBeforeDdplusCtl) {
   Write("ddplus.ctl", "MONO\r\n");
   Write("ZR.1", "DIGI\r\n");
   ASSERT_FALSE(Read("ZR.1").has_value());
-  EXPECT_TRUE(door.ColorDisplay);
-  EXPECT_TRUE(door.config.Digi);
+  EXPECT_TRUE(door.output().ColorDisplay);
+  EXPECT_TRUE(door.config().Digi);
 }
 
 // --- Through the door's start-up -------------------------------------------------------------
@@ -287,18 +289,22 @@ class ConfigStartTest : public ::testing::Test, public ConfigDoor {};
 
 TEST_F(ConfigStartTest, ComPortZeroInTheFileMakesTheSessionLocal) {
   Write("ZR.1", "COMPORT 0\r\n");
-  door.ComPort = 1;
-  DoorStart(door, "ZR.1");
-  EXPECT_TRUE(door.LocalSession);
+  DoorSetup setup;
+  setup.ComPort = 1;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  EXPECT_TRUE(door.output().LocalSession);
   EXPECT_FALSE(platform.opened_with.has_value());
-  EXPECT_FALSE(door.link);
+  EXPECT_FALSE(door.link());
 }
 
 TEST_F(ConfigStartTest, WithoutComPortTheGivenPortIsOpened) {
   Write("ZR.1", "LOCKBAUD 38400\r\nXFOSSIL\r\n");
-  door.ComPort = 1;
-  DoorStart(door, "ZR.1");
-  EXPECT_FALSE(door.LocalSession);
+  DoorSetup setup;
+  setup.ComPort = 1;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  EXPECT_FALSE(door.output().LocalSession);
   ASSERT_TRUE(platform.opened_with.has_value());
   EXPECT_EQ(platform.opened_with->com_port, 1);
   EXPECT_EQ(platform.opened_with->lock_baud, 38400);
@@ -309,10 +315,12 @@ TEST_F(ConfigStartTest, KeysTypedBeforeTheLineOpensAreDropped) {
   Write("ZR.1", "STATUS OFF\r\n");
   platform.caller_typed_ahead = "yyy\r";
   platform.caller_keys = "n";
-  door.ComPort = 1;
-  door.GraphicsMode = 3;
-  DoorStart(door, "ZR.1");
-  ASSERT_FALSE(door.LocalSession);
+  DoorSetup setup;
+  setup.ComPort = 1;
+  setup.GraphicsMode = 3;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  ASSERT_FALSE(door.output().LocalSession);
   EXPECT_EQ(ReadKey(door), 'n');
   EXPECT_EQ(platform.caller_received(), "\x1b[44m") << "what the door sends is kept";
 }
@@ -331,8 +339,10 @@ class LinkSettingsTest : public ::testing::TestWithParam<LinkSettingsCase>, publ
 TEST_P(LinkSettingsTest, TheDoorOpensTheLineTheFileDescribes) {
   const LinkSettingsCase& c = GetParam();
   Write("ZR.1", c.config);
-  door.ComPort = 7;
-  DoorStart(door, "ZR.1");
+  DoorSetup setup;
+  setup.ComPort = 7;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
   ASSERT_TRUE(platform.opened_with.has_value());
   EXPECT_EQ(platform.opened_with->kind, c.kind);
   EXPECT_EQ(platform.opened_with->com_port, 7);
@@ -368,10 +378,12 @@ class StartColourTest : public ::testing::TestWithParam<StartColourCase>, public
 TEST_P(StartColourTest, TheStatusColoursGoToTheCallerInColourMode) {
   const StartColourCase& c = GetParam();
   Write("ZR.1", c.config);
-  door.ComPort = 1;
-  door.GraphicsMode = static_cast<uint8_t>(c.graphics_mode);
-  DoorStart(door, "ZR.1");
-  ASSERT_FALSE(door.LocalSession);
+  DoorSetup setup;
+  setup.ComPort = 1;
+  setup.GraphicsMode = static_cast<uint8_t>(c.graphics_mode);
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  ASSERT_FALSE(door.output().LocalSession);
   EXPECT_EQ(platform.caller_received(), c.received);
 }
 

@@ -26,10 +26,10 @@ class DoorInputTest : public ::testing::Test, public DoorFixture {
 
 TEST_F(DoorInputTest, ChooseKeyUpperCasesAndWaitsForAnAllowedKey) {
   testing::FakeDoorUser user;
-  door.User = &user;
+  Plays(user);
   Caller("x\ry");
   EXPECT_EQ(ChooseKey(door, "YN"), 'Y');
-  EXPECT_EQ(door.LastKey, 'Y');
+  EXPECT_EQ(door.input().LastKey, 'Y');
   // The game hears of every key read, upper-cased, and whether the prompt takes it.
   const std::vector<std::pair<uint8_t, bool>> chosen = {{'X', false}, {13, false}, {'Y', true}};
   EXPECT_EQ(user.chosen, chosen);
@@ -40,7 +40,7 @@ TEST_F(DoorInputTest, ReadKeySwallowsCtrlAAndCtrlN) {
       "\x01\x0e"
       "a");
   EXPECT_EQ(ReadKey(door), 'a');
-  EXPECT_TRUE(door.KeyFromRemote);
+  EXPECT_TRUE(door.input().KeyFromRemote);
 }
 
 TEST_F(DoorInputTest, TheLocalKeyWinsAPassAndAnExtendedKeyNotAllowedGivesNothing) {
@@ -49,9 +49,9 @@ TEST_F(DoorInputTest, TheLocalKeyWinsAPassAndAnExtendedKeyNotAllowedGivesNothing
   Keyboard().Press(LocalKey{'L', 0});
   // Both sides have a key in the first pass: the local one is delivered, the caller's is lost.
   EXPECT_EQ(ReadKey(door), 'L');
-  EXPECT_FALSE(door.KeyFromRemote);
+  EXPECT_FALSE(door.input().KeyFromRemote);
   // F5 outside a hot-key context is no key, and it takes the caller's key of that pass with it.
-  door.HotKeyContext = KeyContext::kNone;
+  input().HotKeyContext = KeyContext::kNone;
   Keyboard().Press(LocalKey{0, kScanF1 + 4});
   EXPECT_EQ(ReadKey(door), '2');
 }
@@ -65,12 +65,12 @@ TEST_F(DoorInputTest, LocalArrowsAreNavigationKeysBelowContextTen) {
   const Case cases[] = {{kScanUp, 0, 'H'}, {kScanDown, 6, 'P'}, {kScanUp, 10, 0}, {75, 0, 0}};
   for (const Case& c : cases) {
     DoorFixture f;
-    f.door.HotKeyContext = static_cast<KeyContext>(c.context);
+    f.input().HotKeyContext = static_cast<KeyContext>(c.context);
     f.platform.scripted_console().Press(LocalKey{0, c.scan});
     f.platform.scripted_console().Press(LocalKey{'z', 0});
     EXPECT_EQ(ReadKey(f.door), c.delivered ? c.delivered : 'z') << int(c.scan) << " " << c.context;
-    EXPECT_EQ(f.door.NavigationFlags.up, c.delivered == 'H');
-    EXPECT_EQ(f.door.NavigationFlags.down, c.delivered == 'P');
+    EXPECT_EQ(f.door.input().NavigationFlags.up, c.delivered == 'H');
+    EXPECT_EQ(f.door.input().NavigationFlags.down, c.delivered == 'P');
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(DoorInputTest, ReadInputCharShowsUnprintableCodesAsDots) {
 
 TEST_F(DoorInputTest, ChooseKeyTellsTheGameWhetherBIsAllowed) {
   testing::FakeDoorUser user;
-  door.User = &user;
+  Plays(user);
   Caller("bQBq");
   EXPECT_EQ(ChooseKey(door, "Q"), 'Q');
   EXPECT_EQ(ChooseKey(door, "BQ"), 'B');
@@ -96,14 +96,14 @@ TEST_F(DoorInputTest, ChooseKeyStoresTheMinuteItStartsWaiting) {
   Caller("Q");
   platform.fake_clock().SleepMs(17 * 60 * 1000);  // 12:17
   ChooseKey(door, "Q");
-  EXPECT_EQ(door.LastActivity, 12 * 60 + 17);
+  EXPECT_EQ(door.input().LastActivity, 12 * 60 + 17);
 }
 
 TEST_F(DoorInputTest, CommandPromptTypes) {
   testing::FakeDoorUser user;
   user.alias = "`#Ann";
   user.pocket = 1234567;
-  door.User = &user;
+  Plays(user);
   const std::string lead = std::string(19, ' ') + "Your Command Ann";
   const std::pair<int, std::string> cases[] = {
       {2, lead + " : "},
@@ -116,10 +116,12 @@ TEST_F(DoorInputTest, CommandPromptTypes) {
   };
   for (const auto& [type, text] : cases) {
     DoorFixture f;
-    f.door.User = &user;
-    f.door.AnsiLocal = true;
+    f.Plays(user);
+    // Inside an ANSI screen the prompt is still written plainly, and the screen's mode is back
+    // afterwards.
+    f.output().AnsiLocal = true;
     CommandPrompt(f.door, static_cast<PromptType>(type), PromptFlag::kInPlace);
-    EXPECT_FALSE(f.door.AnsiLocal);
+    EXPECT_TRUE(f.door.output().AnsiLocal);
     EXPECT_EQ(testing::TrimmedRow(f.screen(), 1), testing::Trimmed(text)) << type;
   }
 }
@@ -127,13 +129,13 @@ TEST_F(DoorInputTest, CommandPromptTypes) {
 TEST_F(DoorInputTest, CommandPromptFlags) {
   testing::FakeDoorUser user;
   user.alias = "Ann";
-  door.User = &user;
+  Plays(user);
   Caller("k");
   CommandPrompt(door, PromptType::kAlias, PromptFlag::kNewLine);
   EXPECT_EQ(screen().row(), 2) << "flag 0 ends an empty line first";
-  EXPECT_EQ(door.LastKey, 0);
+  EXPECT_EQ(door.input().LastKey, 0);
   CommandPrompt(door, PromptType::kAlias, PromptFlag::kReadKey);
-  EXPECT_EQ(door.LastKey, 'k') << "flag 1 reads a key as it is";
+  EXPECT_EQ(door.input().LastKey, 'k') << "flag 1 reads a key as it is";
 }
 
 TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
@@ -146,8 +148,8 @@ TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
   };
   auto steady = std::make_unique<Steady>();
   testing::ScriptedLink* raw = steady.get();
-  door.link = std::move(steady);
-  door.LocalSession = false;
+  LinkSlotOf(door) = std::move(steady);
+  output().LocalSession = false;
   platform.fake_clock().on_advance = [&](int64_t) {
     if (++wakes == 30) raw->input.push_back('k');
   };
@@ -158,7 +160,7 @@ TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
 
 TEST_F(DoorInputTest, InputLineDrawsABlueFieldAndKeepsAtMostMaxLen) {
   testing::ScriptedLink& link = Caller("1x2a;3\b45\r");
-  door.CommandStacking = true;
+  input().CommandStacking = true;
   EXPECT_EQ(InputLine(door, 4), "12a4");
   std::string field;
   for (int i = 0; i < 6; ++i) field += "\x1b[;44m ";
@@ -166,14 +168,14 @@ TEST_F(DoorInputTest, InputLineDrawsABlueFieldAndKeepsAtMostMaxLen) {
   const std::string echo = "\x1b[;44m\x1b[1;33m";
   EXPECT_EQ(link.sent_, "\x1b[1;33m" + field + echo + "1" + echo + "2" + echo + "a" + echo + "3" +
                             "\b\x1b[;44m \b" + echo + "4" + "\x1b[0;40m");
-  EXPECT_EQ(door.InputResult, "12a4");
-  EXPECT_EQ(door.CurrentColor, 14) << "yellow stays current after the reset sent raw";
-  EXPECT_FALSE(door.AnsiLocal);
+  EXPECT_EQ(door.input().InputResult, "12a4");
+  EXPECT_EQ(door.output().CurrentColor, 14) << "yellow stays current after the reset sent raw";
+  EXPECT_FALSE(door.output().AnsiLocal);
 }
 
 TEST_F(DoorInputTest, InputLineMasksThePin) {
   testing::ScriptedLink& link = Caller("42\r");
-  door.MaskInput = true;
+  input().MaskInput = true;
   EXPECT_EQ(InputLine(door, 4), "42");
   EXPECT_NE(link.sent_.find("\x1b[;44m\x1b[1;33m*\x1b[;44m\x1b[1;33m*\x1b[0;40m"),
             std::string::npos);
@@ -182,20 +184,20 @@ TEST_F(DoorInputTest, InputLineMasksThePin) {
 
 TEST_F(DoorInputTest, StackedAnswersAreTakenWithoutReadingKeys) {
   testing::ScriptedLink& link = Caller("bob;200;3\r");
-  door.CommandStacking = true;
-  door.NavigationKeys = true;
+  input().CommandStacking = true;
+  setup().NavigationKeys = true;
   EXPECT_EQ(InputWord(door), "bob");
-  EXPECT_EQ(door.StackedCommands, "200;3");
+  EXPECT_EQ(door.input().StackedCommands, "200;3");
   link.sent_.clear();
   EXPECT_EQ(InputLine(door, 4), "200");
   EXPECT_EQ(link.sent_, "200\x1b[0;40m") << "shown, no field";
   EXPECT_EQ(InputLine(door, 4), "3");
-  EXPECT_EQ(door.StackedCommands, "");
+  EXPECT_EQ(door.input().StackedCommands, "");
   // A stacked name is typed, not navigated: flags left from before are gone.
-  door.StackedCommands = "amy";
-  door.NavigationFlags.down = true;
+  input().StackedCommands = "amy";
+  input().NavigationFlags.down = true;
   EXPECT_EQ(InputWord(door), "amy");
-  EXPECT_FALSE(door.NavigationFlags.down);
+  EXPECT_FALSE(door.input().NavigationFlags.down);
 }
 
 TEST_F(DoorInputTest, InputWordNavigationKeysAndLimits) {
@@ -219,15 +221,15 @@ TEST_F(DoorInputTest, InputWordNavigationKeysAndLimits) {
   };
   for (const Case& c : cases) {
     DoorFixture f;
-    f.door.NavigationKeys = true;
-    f.door.CommandStacking = true;
-    f.door.NavigationFlags.up = true;  // left from an earlier input: cleared at the start
+    f.setup().NavigationKeys = true;
+    f.input().CommandStacking = true;
+    f.input().NavigationFlags.up = true;  // left from an earlier input: cleared at the start
     testing::ScriptedLink& link = f.Remote();
     for (char k : c.keys) link.input.push_back(static_cast<uint8_t>(k));
     EXPECT_EQ(InputWord(f.door), c.answer) << c.keys;
-    EXPECT_EQ(f.door.NavigationFlags.up, c.up) << c.keys;
-    EXPECT_EQ(f.door.NavigationFlags.down, c.down) << c.keys;
-    EXPECT_EQ(f.door.NavigationFlags.minus, c.minus) << c.keys;
+    EXPECT_EQ(f.door.input().NavigationFlags.up, c.up) << c.keys;
+    EXPECT_EQ(f.door.input().NavigationFlags.down, c.down) << c.keys;
+    EXPECT_EQ(f.door.input().NavigationFlags.minus, c.minus) << c.keys;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_state.h"
 #include "platform/screen_model.h"
 #include "support/case_name.h"
 #include "support/screen_text.h"
@@ -34,11 +35,12 @@ struct OutputDoor {
   testing::ScriptedLink& Remote() {
     auto owned = std::make_unique<testing::ScriptedLink>();
     link = owned.get();
-    door.LocalSession = false;
-    door.link = std::move(owned);
+    output().LocalSession = false;
+    LinkSlotOf(door) = std::move(owned);
     return *link;
   }
   ScreenModel& screen() { return platform.scripted_console().screen(); }
+  DoorOutput& output() { return OutputOf(door); }
   std::string Row(int row) { return testing::TrimmedRow(screen(), row); }
   bool ScreenHas(std::string_view text) { return screen().Text().find(text) != std::string::npos; }
 
@@ -82,16 +84,17 @@ class PrintTest : public ::testing::TestWithParam<PrintCase>, public OutputDoor 
 TEST_P(PrintTest, SendsPiecesAndColourChangesWhereTheCodesStood) {
   const PrintCase& c = GetParam();
   Remote();
-  door.CurrentColor = c.color;
-  door.CurrentBackground = c.background;
+  output().CurrentColor = c.color;
+  output().CurrentBackground = c.background;
   if (c.line) {
     PrintLine(door, c.text);
   } else {
     Print(door, c.text);
   }
   EXPECT_EQ(link->sent_, c.sent);
-  EXPECT_EQ(door.CurrentColor, c.color_after);
-  EXPECT_EQ(door.CurrentBackground, c.background) << "text codes never change the background";
+  EXPECT_EQ(door.output().CurrentColor, c.color_after);
+  EXPECT_EQ(door.output().CurrentBackground, c.background)
+      << "text codes never change the background";
 }
 
 const std::string kCommandTail = "`9 [`!Q`9]`3 : ";
@@ -141,12 +144,12 @@ class SetColorTest : public ::testing::TestWithParam<ColorCase>, public OutputDo
 TEST_P(SetColorTest, SendsTheShortestSequenceForTheChange) {
   const ColorCase& c = GetParam();
   Remote();
-  door.CurrentColor = c.from;
-  door.CurrentBackground = c.background;
+  output().CurrentColor = c.from;
+  output().CurrentBackground = c.background;
   SetColor(door, c.code);
   EXPECT_EQ(link->sent_, c.sent);
-  EXPECT_EQ(door.CurrentColor, c.code > 31 ? c.from : c.code);
-  EXPECT_EQ(door.CurrentBackground, c.background);
+  EXPECT_EQ(door.output().CurrentColor, c.code > 31 ? c.from : c.code);
+  EXPECT_EQ(door.output().CurrentBackground, c.background);
 }
 
 INSTANTIATE_TEST_SUITE_P(DoorOutput, SetColorTest,
@@ -213,12 +216,12 @@ class SetBackgroundTest : public ::testing::TestWithParam<BackgroundCase>, publi
 TEST_P(SetBackgroundTest, SendsTheBackgroundChange) {
   const BackgroundCase& c = GetParam();
   Remote();
-  door.CurrentColor = c.color;
-  door.CurrentBackground = c.from;
+  output().CurrentColor = c.color;
+  output().CurrentBackground = c.from;
   SetBackground(door, c.to);
   EXPECT_EQ(link->sent_, c.sent);
-  EXPECT_EQ(door.CurrentBackground, c.to > 7 ? c.from : c.to);
-  EXPECT_EQ(door.CurrentColor, c.color);
+  EXPECT_EQ(door.output().CurrentBackground, c.to > 7 ? c.from : c.to);
+  EXPECT_EQ(door.output().CurrentColor, c.color);
 }
 
 INSTANTIATE_TEST_SUITE_P(DoorOutput, SetBackgroundTest,
@@ -255,12 +258,12 @@ class SetColorsTest : public ::testing::TestWithParam<ColorsCase>, public Output
 TEST_P(SetColorsTest, SendsOneSequenceForBothOrDefersToTheSingleChange) {
   const ColorsCase& c = GetParam();
   Remote();
-  door.CurrentColor = c.from_code;
-  door.CurrentBackground = c.from_background;
+  output().CurrentColor = c.from_code;
+  output().CurrentBackground = c.from_background;
   SetColors(door, c.code, c.background);
   EXPECT_EQ(link->sent_, c.sent);
-  EXPECT_EQ(door.CurrentColor, c.changes ? c.code : c.from_code);
-  EXPECT_EQ(door.CurrentBackground, c.changes ? c.background : c.from_background);
+  EXPECT_EQ(door.output().CurrentColor, c.changes ? c.code : c.from_code);
+  EXPECT_EQ(door.output().CurrentBackground, c.changes ? c.background : c.from_background);
 }
 
 INSTANTIATE_TEST_SUITE_P(DoorOutput, SetColorsTest,
@@ -317,7 +320,7 @@ void ExpectSampleScreen(const ScreenModel& screen) {
 
 TEST_F(DoorOutputTest, ALocalSessionSendsNothingAndShowsTextAndColours) {
   testing::ScriptedLink& caller = Remote();
-  door.LocalSession = true;  // a link that is there but not used
+  output().LocalSession = true;  // a link that is there but not used
   ShowSample(door);
   EXPECT_EQ(caller.sent_, "");
   EXPECT_EQ(Row(1), " [Q");
@@ -327,7 +330,7 @@ TEST_F(DoorOutputTest, ALocalSessionSendsNothingAndShowsTextAndColours) {
 TEST_F(DoorOutputTest, ALocalSessionNeedsNoLink) {
   ShowSample(door);
   ExpectSampleScreen(screen());
-  EXPECT_EQ(door.CurrentColor, 10);
+  EXPECT_EQ(door.output().CurrentColor, 10);
 }
 
 TEST_F(DoorOutputTest, TheSysopSeesTheSameScreenAsInALocalSession) {
@@ -351,7 +354,7 @@ TEST_F(DoorOutputTest, BackgroundAndBlinkReachTheLocalCells) {
 
 TEST_F(DoorOutputTest, MonoKeepsLocalColoursButNotTheBackgroundOrTheCaller) {
   Remote();
-  door.ColorDisplay = false;
+  output().ColorDisplay = false;
   Print(door, "`3a");
   SetBackground(door, 2);
   Print(door, "`Ab");
@@ -362,8 +365,8 @@ TEST_F(DoorOutputTest, MonoKeepsLocalColoursButNotTheBackgroundOrTheCaller) {
   EXPECT_EQ(screen().At(3, 1), Ch('c', 7, false, 5));
   EXPECT_EQ(link->sent_,
             Csi("36m") + "a" + Csi("42m") + Csi("5;30m") + "b" + Csi("0;1;33;45m") + "c");
-  EXPECT_EQ(door.CurrentColor, 14);
-  EXPECT_EQ(door.CurrentBackground, 5);
+  EXPECT_EQ(door.output().CurrentColor, 14);
+  EXPECT_EQ(door.output().CurrentBackground, 5);
 }
 
 // --- Cursor, clearing and blank lines -----------------------------------------------------
@@ -484,7 +487,7 @@ TEST_P(PauseTest, PromptsWaitsForAKeyAndKeepsTheBlankLines) {
   std::string expected =
       std::string(c.line_before ? "\r\n" : "") + kPrompt + (c.line_after ? "\r\n" : "");
   EXPECT_EQ(caller.sent_, expected);
-  EXPECT_EQ(door.LastKey, 'x') << "the chat return key is passed over";
+  EXPECT_EQ(door.input().LastKey, 'x') << "the chat return key is passed over";
   EXPECT_EQ(caller.input.size(), 1u) << "one key after the chat return is read, no more";
 }
 
@@ -492,7 +495,7 @@ TEST_P(PauseTest, TheSysopSeesThePromptAndAnswersIt) {
   const PauseCase& c = GetParam();
   platform.scripted_console().Type("\x03z");
   Pause(door, "Hello", c.mode);
-  EXPECT_EQ(door.LastKey, 'z');
+  EXPECT_EQ(door.input().LastKey, 'z');
   int prompt_row = c.line_before ? 2 : 1;
   EXPECT_EQ(Row(prompt_row), "  Hello<10-4>");
   EXPECT_EQ(screen().At(8, prompt_row).color, 9);

@@ -25,8 +25,8 @@ TEST_F(ScreenFileTest, SendsTheLinesWithoutTheirEndsAfterClearing) {
   EXPECT_EQ(screen().RowText(1).substr(0, 3), "one");
   EXPECT_EQ(screen().RowText(3).substr(0, 5), "three");
   EXPECT_EQ(screen().row(), 4) << "the next text starts on a new line";
-  EXPECT_EQ(door.CurrentColor, 0);
-  EXPECT_FALSE(door.AnsiLocal);
+  EXPECT_EQ(door.output().CurrentColor, 0);
+  EXPECT_FALSE(door.output().AnsiLocal);
 }
 
 TEST_F(ScreenFileTest, TheAtmAndTheFirstPickerBoxAreDrawnOverTheScreen) {

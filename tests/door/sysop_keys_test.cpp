@@ -45,9 +45,9 @@ TEST(SysopKeysAdjust, F7AndF8MoveTheTimeByFiveMinutesWithin16Bits) {
   };
   for (const Case& c : cases) {
     LiveDoor f;
-    f.door.HotKeyContext = KeyContext::kAlleyMenu;
-    f.door.TimeAllowed = c.allowed;
-    f.door.TimeAdjust = c.adjust_before;
+    f.input().HotKeyContext = KeyContext::kAlleyMenu;
+    f.time().TimeAllowed = c.allowed;
+    f.time().TimeAdjust = c.adjust_before;
     for (int key : c.keys) f.F(key);
     f.SysopTypes("z");
     if (c.left >= 1) {
@@ -57,7 +57,7 @@ TEST(SysopKeysAdjust, F7AndF8MoveTheTimeByFiveMinutesWithin16Bits) {
     } else {
       EXPECT_EQ(f.EndOf([&] { ReadKey(f.door); }).code, 0) << c.name << ": the time is up";
     }
-    EXPECT_EQ(f.door.TimeAdjust, c.adjust_after) << c.name;
+    EXPECT_EQ(f.door.time().TimeAdjust, c.adjust_after) << c.name;
     EXPECT_EQ(TimeLeft(f.door), c.left) << c.name;
   }
 }
@@ -67,19 +67,19 @@ TEST(SysopKeysContext, FunctionKeysWorkOnlyBetweenContexts5And19) {
                                            {10, true}, {19, true}, {20, false}};
   for (const auto& [context, allowed] : contexts) {
     LiveDoor f;
-    f.door.HotKeyContext = static_cast<KeyContext>(context);
+    f.input().HotKeyContext = static_cast<KeyContext>(context);
     f.F(7).SysopTypes("z");
     EXPECT_EQ(ReadKey(f.door), 'z') << context << ": a function key delivers nothing";
-    EXPECT_EQ(f.door.TimeAdjust, allowed ? 5 : 0) << context;
+    EXPECT_EQ(f.door.time().TimeAdjust, allowed ? 5 : 0) << context;
   }
 }
 
 TEST_F(SysopKeysTest, F1TogglesTheHelpLineOnTheLocalScreenOnly) {
   testing::FakeDoorUser user;
   user.name = "Harry Smith";
-  door.User = &user;
+  Plays(user);
   testing::SteadyLink& link = Caller();
-  door.HotKeyContext = KeyContext::kAlleyMenu;
+  input().HotKeyContext = KeyContext::kAlleyMenu;
   F(1).SysopTypes("a").F(1).SysopTypes("b");
 
   EXPECT_EQ(ReadKey(door), 'a');
@@ -88,19 +88,19 @@ TEST_F(SysopKeysTest, F1TogglesTheHelpLineOnTheLocalScreenOnly) {
   EXPECT_EQ(Trimmed(row.substr(61, 12)), "") << "the status line is gone";
   EXPECT_EQ(Trimmed(row.substr(73)), "59:59") << "the clock is written again";
   EXPECT_EQ(screen().At(1, 25).background, 1);
-  EXPECT_TRUE(door.HelpShown);
+  EXPECT_TRUE(door.time().HelpShown);
 
   EXPECT_EQ(ReadKey(door), 'b');
   TimeCheck(door);
   EXPECT_EQ(Row(25).substr(0, 11), "Harry Smith") << "the status line is back";
   EXPECT_NE(Row(25).find("Zeltor Keldo v2.53 - Node 1"), std::string::npos);
-  EXPECT_FALSE(door.HelpShown);
+  EXPECT_FALSE(door.time().HelpShown);
   EXPECT_TRUE(link.sent_.empty());
 }
 
 TEST_F(SysopKeysTest, WithStatusOffTheSecondF1ClearsTheHelpLine) {
-  door.config.StatusOn = false;
-  door.HotKeyContext = KeyContext::kAlleyMenu;
+  config().StatusOn = false;
+  input().HotKeyContext = KeyContext::kAlleyMenu;
   F(1).SysopTypes("a").F(1).SysopTypes("b");
   EXPECT_EQ(ReadKey(door), 'a');
   EXPECT_EQ(screen().RowText(25).substr(0, 61), kHelpLine);
@@ -111,7 +111,7 @@ TEST_F(SysopKeysTest, WithStatusOffTheSecondF1ClearsTheHelpLine) {
 
 TEST_F(SysopKeysTest, F10EjectsTheCaller) {
   testing::SteadyLink& link = Caller();
-  door.HotKeyContext = KeyContext::kLineEditor;
+  input().HotKeyContext = KeyContext::kLineEditor;
   F(10);
   ModuleEnd end = EndOf([&] { ReadKey(door); });
   EXPECT_EQ(end.code, 0);
@@ -124,12 +124,12 @@ TEST_F(SysopKeysTest, F10EjectsTheCaller) {
 
 TEST_F(SysopKeysTest, TheOtherFunctionKeysDoNothing) {
   Caller();
-  door.HotKeyContext = KeyContext::kAlleyMenu;
+  input().HotKeyContext = KeyContext::kAlleyMenu;
   for (int key : {3, 4, 5, 6, 9}) F(key);
   SysopTypes("z");
   ScreenModel before = screen();
   EXPECT_EQ(ReadKey(door), 'z');
-  EXPECT_EQ(door.TimeAdjust, 0);
+  EXPECT_EQ(door.time().TimeAdjust, 0);
   EXPECT_TRUE(caller->sent_.empty());
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(screen().RowText(row), before.RowText(row));
 }

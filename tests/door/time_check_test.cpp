@@ -25,7 +25,7 @@ class TimeCheckTest : public ::testing::Test, public LiveDoor {};
 TEST_F(TimeCheckTest, TheStatusLineIsDrawnOnTheLocalRow25Only) {
   testing::FakeDoorUser user;
   user.name = "Harry Smith";
-  door.User = &user;
+  Plays(user);
   testing::SteadyLink& link = Caller();
   SetColors(door, 3, 0);
   GotoXY(door, 10, 5);
@@ -57,7 +57,7 @@ TEST_F(TimeCheckTest, TheStatusLineIsDrawnOnTheLocalRow25Only) {
 TEST_F(TimeCheckTest, ANameWithControlCodesCannotScrollTheScreen) {
   testing::FakeDoorUser user;
   user.name = std::string("Ann\r\n\n\bBee");
-  door.User = &user;
+  Plays(user);
   WriteLineRaw(door, "first row");
   TimeCheck(door);
   EXPECT_EQ(Row(1), "first row");
@@ -79,8 +79,8 @@ TEST(TimeCheckClock, CountsTheSecondsOfTheMinuteDown) {
   };
   for (const Case& c : cases) {
     LiveDoor f;
-    f.door.TimeAllowed = c.allowed;
-    f.door.TimeAdjust = c.adjust;
+    f.time().TimeAllowed = c.allowed;
+    f.time().TimeAdjust = c.adjust;
     f.clock().SleepMs(c.elapsed_seconds * 1000);
     NoteActivity(f.door);
     TimeCheck(f.door);
@@ -111,8 +111,8 @@ TEST(TimeLeftTest, CountsWholeMinutesAcrossMidnightWithin16Bits) {
   for (const Case& c : cases) {
     LiveDoor f;
     f.StartAt(c.start_hour, c.start_minute, c.start_second);
-    f.door.TimeAllowed = c.allowed;
-    f.door.TimeAdjust = c.adjust;
+    f.time().TimeAllowed = c.allowed;
+    f.time().TimeAdjust = c.adjust;
     f.clock().SleepMs(c.elapsed_seconds * 1000);
     EXPECT_EQ(TimeLeft(f.door), c.left) << c.name;
   }
@@ -130,8 +130,8 @@ TEST(TimeCheckLimit, EndsTheVisitWhenTheTimeIsUsedUp) {
   for (const Case& c : cases) {
     LiveDoor f;
     testing::SteadyLink& link = f.Caller();
-    f.door.TimeAllowed = 2;
-    f.door.TimeoutMarker = c.marker;
+    f.time().TimeAllowed = 2;
+    f.setup().TimeoutMarker = c.marker;
     f.At(60, [&] { link.input.push_back('k'); });  // a key keeps the caller awake
     ModuleEnd end = f.EndOf([&] {
       for (;;) ReadKey(f.door);
@@ -167,11 +167,11 @@ TEST(TimeCheckIdle, ThrowsTheCallerOutAfterThreeMinutesWithoutActivity) {
   for (const Case& c : cases) {
     LiveDoor f;
     f.StartAt(c.start_hour, c.start_minute, 0);
-    f.door.LastActivity = c.last_activity;
+    f.input().LastActivity = c.last_activity;
     testing::SteadyLink& link = f.Caller();
     if (c.busy_until >= 0) {
-      f.door.DoorBusy = 1;
-      f.At(c.busy_until, [&] { f.door.DoorBusy = 0; });
+      f.time().DoorBusy = 1;
+      f.At(c.busy_until, [&] { f.time().DoorBusy = 0; });
     }
     for (int t = c.key_every; c.key_every > 0 && t <= c.keys_until; t += c.key_every) {
       f.At(t, [&] { link.input.push_back('x'); });
@@ -211,8 +211,8 @@ TEST(TimeCheckWakeUps, AnUnwatchedNodeWakesAMinuteApartAndEndsOnTime) {
     for (bool watched : {true, false}) {
       LiveDoor f;
       f.StartAt(c.hour, c.minute, 37);
-      f.door.TimeAllowed = c.allowed;
-      f.door.TimeAdjust = c.adjust;
+      f.time().TimeAllowed = c.allowed;
+      f.time().TimeAdjust = c.adjust;
       f.keyboard().watched = watched;
       testing::SteadyLink& link = f.Caller();
       int& count = wakes[watched ? 0 : 1];
@@ -244,8 +244,8 @@ TEST_F(TimeCheckTest, TheFellAsleepLineGoesToTheCallerOnRow23) {
 
 TEST_F(TimeCheckTest, StatusOffMeansNoStatusLineNoTimeLimitAndNoInactivity) {
   testing::SteadyLink& link = Caller();
-  door.config.StatusOn = false;
-  door.TimeAllowed = 0;
+  config().StatusOn = false;
+  time().TimeAllowed = 0;
   At(30 * 60, [&] { link.input.push_back('k'); });
   EXPECT_EQ(ReadKey(door), 'k');
   EXPECT_EQ(SecondsSinceStart(), 30 * 60);
@@ -254,8 +254,8 @@ TEST_F(TimeCheckTest, StatusOffMeansNoStatusLineNoTimeLimitAndNoInactivity) {
 }
 
 TEST_F(TimeCheckTest, NothingIsCheckedBeforeTheDoorHasStarted) {
-  door.TimeWatch = false;
-  door.TimeAllowed = 0;
+  time().TimeWatch = false;
+  time().TimeAllowed = 0;
   TimeCheck(door);
   EXPECT_EQ(Row(25), "");
 }

@@ -73,10 +73,10 @@ class InboxTest : public ::testing::Test, public testing::VisitFixture {
       std::map<int, std::string> rows;
       for (int row = 18; row <= 24; ++row) rows[row] = Row(row);
       seen.push_back(rows);
-      EXPECT_EQ(door.DoorBusy, 1) << "busy while a message is on screen";
+      EXPECT_EQ(door.time().DoorBusy, 1) << "busy while a message is on screen";
     });
     CheckInbox(visit);
-    EXPECT_EQ(door.DoorBusy, 0);
+    EXPECT_EQ(door.time().DoorBusy, 0);
     return seen;
   }
 
@@ -309,7 +309,7 @@ TEST_F(InboxTest, AMessageThatCannotBeRemovedIsNotApplied) {
   EXPECT_NE(screen().Text().find("Error: Opening Data -- Exiting"), std::string::npos);
   EXPECT_EQ(visit.Record.Get(player::BankMoney), 1000) << "the exit must not save it";
   EXPECT_EQ(ReadFile(file("OLM.5")), bytes);
-  EXPECT_EQ(door.DoorBusy, 0);
+  EXPECT_EQ(door.time().DoorBusy, 0);
   EXPECT_FALSE(Exists("OLM.X"));
 }
 

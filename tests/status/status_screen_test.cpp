@@ -114,6 +114,15 @@ const std::vector<std::string> kFullScreen = {
     "                                 <ANY KEY>",
 };
 
+TEST(StatusScreenTest, TheSysopsKeysWorkWhileTheScreenWaits) {
+  testing::VisitFixture f;
+  f.UsePlayers({testing::MakePlayer(0, "Zed"), Harry()}, 1);
+  f.platform.scripted_console().Press(LocalKey{0, static_cast<uint8_t>(kScanF1 + 6)});
+  f.platform.scripted_console().Type("x");
+  StatusScreen(f.visit);
+  EXPECT_EQ(f.door.time().TimeAdjust, 5) << "F7 at the status screen adds five minutes";
+}
+
 TEST(StatusScreenTest, TheCallerAndTheSysopSeeThePanelWithTheBestTimes) {
   StatusFixture f;
   f.Show();
@@ -124,8 +133,8 @@ TEST(StatusScreenTest, TheCallerAndTheSysopSeeThePanelWithTheBestTimes) {
   ExpectSameCells(f.screen(), Rendered(f.caller.sent_));
   EXPECT_EQ(f.screen().column(), 43);
   EXPECT_EQ(f.screen().row(), 24);
-  EXPECT_FALSE(f.door.AnsiLocal);
-  EXPECT_EQ(f.door.HotKeyContext, KeyContext::kStatusScreen);
+  EXPECT_FALSE(f.door.output().AnsiLocal);
+  EXPECT_EQ(f.door.input().HotKeyContext, KeyContext::kNone) << "the screen's keys end with it";
 
   struct Spot {
     const char* what;
@@ -163,7 +172,7 @@ TEST(StatusScreenTest, WithoutBestTimesTheBoxAndTheWallCloseOnRowsSeventeenToNin
     StatusFixture f;
     Visit visit(f.door, {"1", "1", c.test_flag, "3", "3", "60", "1"});
     visit.Record = Harry();
-    f.door.User = &visit;
+    f.Plays(visit);
     if (!c.zpa_dat) std::filesystem::remove(f.file("zpa.dat"));
     f.caller.input.push_back('x');
     StatusScreen(visit);
@@ -266,7 +275,7 @@ TEST(StatusScreenTest, AfterASysopChatOnlyTheBottomIsDrawnAgain) {
     testing::LiveDoor d;
     d.Caller();
     Visit visit(d.door, {"1", "1", "0", "3", "3", "60", "1"});
-    d.door.User = &visit;
+    d.Plays(visit);
     visit.Record = Harry();
     visit.Academy.AcademyTimes = {2345, 7123, 1234};
     visit.Academy.BestTimes = {{{"`4Bob", 7722}, {"abcdefghijklmnopqrst", 7000}, {"Cy", 9999}}};

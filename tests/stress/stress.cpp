@@ -32,6 +32,7 @@
 #include "data/maintenance.h"
 #include "data/player_record.h"
 #include "door/door.h"
+#include "door/door_state.h"
 #include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/inbox.h"
@@ -152,13 +153,13 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   Door door(platform);
   auto link = std::make_unique<EnterLink>();
   EnterLink& caller = *link;
-  door.link = std::move(link);
-  door.LocalSession = false;
+  LinkSlotOf(door) = std::move(link);
+  OutputOf(door).LocalSession = false;
   Visit visit(door, {"1", std::to_string(who), "0", "3", "3", "60", "1"});
   visit.DateText = "12/20/26";
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.CurrentPlayer = static_cast<int16_t>(who);
-  door.User = &visit;
+  SetupOf(door).User = &visit;
   const std::string inbox = MessageFileName(who);
   // What the caller saw goes to seen.<player> as it comes, so a node killed at the deadline
   // still tells what it delivered.

@@ -6,6 +6,7 @@
 
 #include "base/module_end.h"
 #include "door/door.h"
+#include "door/door_state.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
 
@@ -19,10 +20,21 @@ struct DoorFixture {
   ScriptedLink& Remote() {
     auto link = std::make_unique<ScriptedLink>();
     ScriptedLink& ref = *link;
-    door.LocalSession = false;
-    door.link = std::move(link);
+    output().LocalSession = false;
+    LinkSlotOf(door) = std::move(link);
     return ref;
   }
+
+  /// The door runs `user`'s game, as start-up makes it.
+  void Plays(DoorUser& user) { setup().User = &user; }
+
+  // The door's state, for a test to set as a started door would have it.
+  DoorSetup& setup() { return SetupOf(door); }
+  DoorConfig& config() { return ConfigOf(door); }
+  DoorOutput& output() { return OutputOf(door); }
+  DoorInput& input() { return InputOf(door); }
+  DoorTime& time() { return TimeOf(door); }
+  DoorExit& exit_step() { return ExitOf(door); }
 
   /// Runs `step` and returns how the module ended; fails the test when it did not end.
   template <typename Step>

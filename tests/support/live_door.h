@@ -11,6 +11,7 @@
 
 #include "door/ansi_interpreter.h"
 #include "door/door.h"
+#include "door/door_start.h"
 #include "door/time_check.h"
 #include "support/door_fixture.h"
 #include "support/screen_text.h"
@@ -32,13 +33,12 @@ struct SteadyLink : ScriptedLink {
 struct LiveDoor : DoorFixture {
   LiveDoor() {
     clock().set_idle_limit_ms(3LL * 24 * 3600 * 1000);
-    door.TimeWatch = true;
-    door.TimeAllowed = 60;
-    door.StatusColorFore = 14;
-    door.StatusColorBack = 1;
-    door.Title = "Zeltor Keldo v2.53";
-    door.NodeNumber = 1;
-    door.TimeoutMarker = "**** TIMEOUT ****";
+    time().TimeWatch = true;
+    setup().StatusColorFore = 14;
+    setup().StatusColorBack = 1;
+    setup().Title = "Zeltor Keldo v2.53";
+    setup().TimeoutMarker = "**** TIMEOUT ****";
+    SetSessionLimits(door, 1, 60);
     Restart();
     clock().on_advance = [this](int64_t now_ms) {
       while (!timed.empty() && timed.begin()->first <= now_ms) {
@@ -59,7 +59,7 @@ struct LiveDoor : DoorFixture {
 
   /// The session starts now: start time and last activity are the present time of day.
   void Restart() {
-    door.SessionStart = clock().Now();
+    time().SessionStart = clock().Now();
     NoteActivity(door);
     start_ms_ = clock().now_ms();
   }
@@ -77,8 +77,8 @@ struct LiveDoor : DoorFixture {
   SteadyLink& Caller() {
     auto link = std::make_unique<SteadyLink>();
     caller = link.get();
-    door.LocalSession = false;
-    door.link = std::move(link);
+    output().LocalSession = false;
+    LinkSlotOf(door) = std::move(link);
     return *caller;
   }
 

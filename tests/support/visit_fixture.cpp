@@ -12,7 +12,7 @@ namespace keldo::testing {
 VisitFixture::VisitFixture() : visit(door, {"1", "0", "0", "3", "3", "60", "0"}) {
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.DateText = "3/7/26";
-  door.User = &visit;
+  Plays(visit);
 }
 
 void VisitFixture::UsePlayers(const std::vector<PlayerRecord>& players, int current) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/ansi_interpreter.h"
+#include "door/caller_keys.h"
 #include "door/door_config.h"
 #include "door/door_setup.h"
 #include "door/door_user.h"
@@ -44,6 +45,12 @@ struct DoorInput {
   } NavigationFlags;
   bool CommandStacking = false;
   int LastActivity = 0;  // minute of the day of the last key or menu wait
+  /// The caller's bytes decoded into key presses, and when the last byte came (milliseconds of
+  /// the day), for the gap after an ESC.
+  CallerKeys CallerBytes;
+  int CallerByteMs = 0;
+  /// InputWord is reading a name: the caller's Up and Down are its navigation keys.
+  bool NameInput = false;
 };
 
 /// The time limit, the status line and the sysop's keys.

@@ -1,5 +1,6 @@
 #include "door/door_input.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,77 @@ int MillisecondsToNextSecond(const TimeOfDay& now) {
   return ms <= 0 ? 1000 : ms;
 }
 
+int MillisecondOfDay(const TimeOfDay& time) {
+  return ((time.hour * 60 + time.minute) * 60 + time.second) * 1000 + time.hundredths * 10;
+}
+
+// A key as a line input takes it: unprintable codes become ".".
+uint8_t InputCharOf(uint8_t key) {
+  bool passes = key == kBackspace || key == 9 || key == kEnter || (key >= 22 && key <= 25) ||
+                (key >= 32 && key <= 126);
+  return passes ? key : static_cast<uint8_t>('.');
+}
+
+// Marks a name input as open for as long as it reads keys.
+class NameInputOpen {
+ public:
+  explicit NameInputOpen(Door& door) : input_(InputOf(door)) {
+    input_.NameInput = door.setup().NavigationKeys;
+  }
+  ~NameInputOpen() { input_.NameInput = false; }
+  NameInputOpen(const NameInputOpen&) = delete;
+  NameInputOpen& operator=(const NameInputOpen&) = delete;
+
+ private:
+  DoorInput& input_;
+};
+
+// Milliseconds from `then` (a millisecond of the day) to `now`, round the clock.
+int MillisecondsSince(int then, const TimeOfDay& now) {
+  constexpr int kDay = 24 * 60 * 60 * 1000;
+  return ((MillisecondOfDay(now) - then) % kDay + kDay) % kDay;
+}
+
+// The next key the caller pressed, or 0 when none is complete yet.  A lone ESC is handed over
+// once the gap after it has passed, also when the line has dropped meanwhile, since it was typed
+// before; Up and Down count only in a name input, every other sequence is swallowed.
+uint8_t CallerKeyPressed(Door& door) {
+  DoorInput& input = InputOf(door);
+  CallerKeys& keys = input.CallerBytes;
+  TimeOfDay now = door.clock.Now();
+  if (!keys.HasKey() && keys.Waiting() &&
+      MillisecondsSince(input.CallerByteMs, now) >= CallerKeys::kGapMs) {
+    keys.GapPassed();
+  }
+  if (!keys.HasKey() && !door.link()->Carrier()) CarrierLost(door);
+  for (;;) {
+    if (!keys.HasKey()) {
+      if (!door.link()->ByteAvailable()) return 0;
+      keys.Feed(door.link()->Receive());
+      input.CallerByteMs = MillisecondOfDay(now);
+      continue;
+    }
+    CallerKey pressed = keys.TakeKey();
+    switch (pressed.kind) {
+      case CallerKey::Kind::kKey:
+        if (pressed.key != 0) return pressed.key;
+        break;
+      case CallerKey::Kind::kUp:
+        if (input.NameInput) {
+          input.NavigationFlags.up = true;
+          return 'H';
+        }
+        break;
+      case CallerKey::Kind::kDown:
+        if (input.NameInput) {
+          input.NavigationFlags.down = true;
+          return 'P';
+        }
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 uint8_t WaitKey(Door& door) {
@@ -45,11 +117,8 @@ uint8_t WaitKey(Door& door) {
   for (;;) {
     uint8_t key = 0;
     if (!door.output().LocalSession && door.link()) {
-      if (!door.link()->Carrier()) CarrierLost(door);
-      if (door.link()->ByteAvailable()) {
-        key = door.link()->Receive();
-        InputOf(door).KeyFromRemote = true;
-      }
+      key = CallerKeyPressed(door);
+      if (key != 0) InputOf(door).KeyFromRemote = true;
     }
     if (auto local = door.console.PollKey()) {
       key = LocalKeyResult(door, *local);
@@ -80,6 +149,11 @@ uint8_t WaitKey(Door& door) {
     int timeout = door.console.Watched() || !door.time().TimeWatch
                       ? MillisecondsToNextSecond(now)
                       : MillisecondsToDeadline(door, now);
+    // An ESC from the caller waits only the short gap for the rest of its sequence.
+    if (door.input().CallerBytes.Waiting()) {
+      int gap_left = CallerKeys::kGapMs - MillisecondsSince(door.input().CallerByteMs, now);
+      timeout = std::clamp(gap_left, 1, timeout);
+    }
     door.clock.WaitReadable(fds, timeout);
   }
 }
@@ -92,10 +166,7 @@ uint8_t ReadKey(Door& door) {
 }
 
 uint8_t ReadInputChar(Door& door) {
-  uint8_t key = ReadKey(door);
-  bool passes = key == kBackspace || key == 9 || key == kEnter || (key >= 22 && key <= 25) ||
-                (key >= 32 && key <= 126);
-  return passes ? key : static_cast<uint8_t>('.');
+  return InputCharOf(ReadKey(door));
 }
 
 uint8_t ChooseKey(Door& door, std::string_view allowed) {
@@ -209,8 +280,12 @@ std::string InputWord(Door& door) {
     return text;
   }
   auto& flags = InputOf(door).NavigationFlags;
+  NameInputOpen open(door);
   for (;;) {
-    uint8_t key = ReadInputChar(door);
+    uint8_t typed = ReadKey(door);
+    // Escape has no meaning in a name; shown, it would be a "." in it.
+    if (typed == kEscape) continue;
+    uint8_t key = InputCharOf(typed);
     if (key == kEnter) break;
     if (door.setup().NavigationKeys) {
       bool ends = true;

@@ -151,13 +151,13 @@ TEST(ChatWrap, AWordThatPassesColumn75MovesToTheNextRow) {
 
 TEST_F(ChatTest, BackspaceStopsAtTheMarkAndOtherControlCodesAreNotShown) {
   F(2).SysopTypes("\b").CallerTypes(
-      "ab\b\n\x7f"
+      "abx\b\n\x7f"
       "c");
   ChatAndLook([&] {
-    EXPECT_EQ(Row(20), kMark + "ac");
+    EXPECT_EQ(Row(20), kMark + "ac") << "DEL, a terminal's Backspace, erases too";
     EXPECT_EQ(Row(21), kMark);
     EXPECT_EQ(ChatRows(CallerScreen()), ChatRows(screen()));
-    EXPECT_NE(caller->sent_.find("ab\b \bc"), std::string::npos);
+    EXPECT_NE(caller->sent_.find("abx\b \b\b \bc"), std::string::npos);
   });
 }
 

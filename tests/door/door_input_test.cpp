@@ -79,7 +79,8 @@ TEST_F(DoorInputTest, ReadInputCharShowsUnprintableCodesAsDots) {
   Caller(keys);
   std::string got;
   for (size_t i = 0; i < keys.size(); ++i) got.push_back(static_cast<char>(ReadInputChar(door)));
-  EXPECT_EQ(got, std::string("..\x08\x09.\x0d\x16\x19...~ "));
+  // DEL from the caller's terminal is its Backspace key.
+  EXPECT_EQ(got, std::string("..\x08\x09.\x0d\x16\x19.\x08.~ "));
 }
 
 TEST_F(DoorInputTest, ChooseKeyTellsTheGameWhetherBIsAllowed) {
@@ -237,6 +238,60 @@ TEST_F(DoorInputTest, InputWordEchoesAndErases) {
   testing::ScriptedLink& link = Caller("ab\bc\r");
   EXPECT_EQ(InputWord(door), "ac");
   EXPECT_EQ(link.sent_, "ab\b \bc");
+}
+
+// --- The caller's terminal keys ----------------------------------------------------------------
+
+TEST_F(DoorInputTest, TheCallersCursorAndFunctionKeysDoNothingAtAPrompt) {
+  testing::FakeDoorUser user;
+  Plays(user);
+  // Up, Down, F7, Home and Delete, then a menu key: only the menu key reaches the prompt.
+  Caller("\x1b[A\x1b[B\x1b[18~\x1b[H\x1b[3~q");
+  EXPECT_EQ(ChooseKey(door, "AQB"), 'Q');
+  const std::vector<std::pair<uint8_t, bool>> chosen = {{'Q', true}};
+  EXPECT_EQ(user.chosen, chosen);
+  EXPECT_EQ(door.time().TimeAdjust, 0) << "the caller's F7 is no sysop key";
+}
+
+TEST_F(DoorInputTest, TheCallersUpAndDownNavigateANameInput) {
+  const std::pair<std::string, bool> cases[] = {{"ab\x1b[A", true}, {"ab\x1bOB", false}};
+  for (const auto& [keys, up] : cases) {
+    DoorFixture f;
+    f.setup().NavigationKeys = true;
+    testing::ScriptedLink& link = f.Remote();
+    for (char k : keys) link.input.push_back(static_cast<uint8_t>(k));
+    EXPECT_EQ(InputWord(f.door), "ab");
+    EXPECT_EQ(f.door.input().NavigationFlags.up, up);
+    EXPECT_EQ(f.door.input().NavigationFlags.down, !up);
+    EXPECT_EQ(link.sent_, "ab") << "nothing of the sequence is echoed";
+  }
+}
+
+TEST_F(DoorInputTest, EscapeAndFunctionKeysInANameAreNotTyped) {
+  testing::ScriptedLink& link = Caller(
+      "a\x1b"
+      "b\x1b[18~c\r");
+  EXPECT_EQ(InputWord(door), "abc");
+  EXPECT_EQ(link.sent_, "abc");
+}
+
+TEST_F(DoorInputTest, ALoneEscapeIsDeliveredAfterTheGapWithoutWaitingForMore) {
+  testing::ScriptedLink& link = Caller("\x1b");
+  int64_t before = platform.fake_clock().now_ms();
+  EXPECT_EQ(ReadKey(door), kEscape);
+  int64_t waited = platform.fake_clock().now_ms() - before;
+  EXPECT_GE(waited, CallerKeys::kGapMs);
+  EXPECT_LT(waited, 1000) << "the escape does not wait for the clock's next second";
+  EXPECT_TRUE(link.input.empty());
+}
+
+TEST_F(DoorInputTest, DelErasesInAnInputLine) {
+  // A PIN typed with a terminal's Backspace: 1 2 9, Backspace, 3 4.
+  testing::ScriptedLink& link = Caller(
+      "129\x7f"
+      "34\r");
+  EXPECT_EQ(InputLine(door, 4), "1234");
+  EXPECT_NE(link.sent_.find("\b\x1b[;44m \b"), std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ void FaultPlan::Add(Fault fault) {
   pending_.push_back(Pending{std::move(fault)});
 }
 
+void FaultPlan::Fail(FileOp op, std::string name, int error, int nth) {
+  Fault fault;
+  fault.op = op;
+  fault.nth = nth;
+  fault.error = error;
+  fault.name = std::move(name);
+  Add(std::move(fault));
+}
+
 FaultPlan::Decision FaultPlan::Next(FileOp op, std::string_view name, std::string_view other) {
   ++counts_[static_cast<size_t>(op)];
   // The faults due are taken out before their hooks run, so a hook may use the directory.

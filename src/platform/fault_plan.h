@@ -56,6 +56,9 @@ class FaultPlan {
 
   /// Adds a fault; several may be pending at once, each counting on its own.
   void Add(Fault fault);
+  /// Adds the fault that makes the `nth` operation of kind `op` on `name` (any file when
+  /// empty) fail with `error`.
+  void Fail(FileOp op, std::string name, int error, int nth = 1);
   /// True once every fault added has come due.
   bool AllDue() const { return pending_.empty(); }
   /// How many operations of kind `op` the directory has made.

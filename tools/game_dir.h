@@ -20,14 +20,14 @@ class ToolPlatform : public Platform {
   explicit ToolPlatform(std::filesystem::path dir) : dir_(std::move(dir)) {}
   Clock& clock() override { return clock_; }
   LocalConsole& console() override { return console_; }
-  const std::filesystem::path& data_dir() const override { return dir_; }
+  const DataDir& data_dir() const override { return dir_; }
   std::optional<std::string> GetEnv(const char* /*name*/) const override { return std::nullopt; }
   std::unique_ptr<Link> OpenLink(const LinkSettings& /*settings*/) override { return nullptr; }
 
  private:
   RealClock clock_;
   HeadlessConsole console_;
-  std::filesystem::path dir_;
+  DataDir dir_;
 };
 
 /// A game directory for a tool: a door with no caller, so that every file is read and written

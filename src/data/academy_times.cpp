@@ -5,6 +5,7 @@
 
 #include "base/module_end.h"
 #include "base/text.h"
+#include "data/read_or_create.h"
 #include "door/door.h"
 #include "door/file_lock.h"
 
@@ -43,13 +44,6 @@ int16_t TimeOf(std::string_view line) {
   return static_cast<int16_t>(value);
 }
 
-std::array<BestTime, kAcademyEvents> ReadHighs(Door& door, const FileLock& lock) {
-  File file = OpenChecked(door, lock, kHighsFile, OpenMode::kRead, "data");
-  std::optional<std::string> text = file.ReadAll();
-  if (!text) RunTimeError(100);
-  return ParseBestTimes(*text);
-}
-
 }  // namespace
 
 std::array<BestTime, kAcademyEvents> ParseBestTimes(std::string_view text) {
@@ -63,23 +57,23 @@ std::array<BestTime, kAcademyEvents> ParseBestTimes(std::string_view text) {
 }
 
 std::array<BestTime, kAcademyEvents> LoadBestTimes(Door& door, std::string_view alias) {
-  if (door.files.Exists(kHighsFile)) {
-    FileLock lock = LockFile(door, kHighsFile, true);
-    return ReadHighs(door, lock);
-  }
-  FileLock lock = LockFile(door, kHighsFile, false);
-  // Another node may have created it while this one waited for the lock.
-  if (door.files.Exists(kHighsFile)) return ReadHighs(door, lock);
-  std::optional<File> file;
-  if (lock.held()) file = File::Open(door.files, kHighsFile, OpenMode::kCreateNew);
-  CheckOpen(door, file.has_value(), "data");
   std::array<BestTime, kAcademyEvents> times;
-  std::string text;
-  for (size_t event = 0; event < kAcademyEvents; ++event) {
-    times[event] = {std::string(alias.substr(0, kNameWidth)), kDefaultTimes[event]};
-    text += times[event].Holder + "\r\n" + NumTextPlain(times[event].Time) + "\r\n";
-  }
-  if (!file->Write(text) || !file->Close()) RunTimeError(101);
+  ReadOrCreate(
+      door, kHighsFile, "data",
+      [&](const File& file) {
+        std::optional<std::string> text = file.ReadAll();
+        if (!text) RunTimeError(100);
+        times = ParseBestTimes(*text);
+      },
+      [&] {
+        // A new file: the player holds every record, at the default times.
+        std::string text;
+        for (size_t event = 0; event < kAcademyEvents; ++event) {
+          times[event] = {std::string(alias.substr(0, kNameWidth)), kDefaultTimes[event]};
+          text += times[event].Holder + "\r\n" + NumTextPlain(times[event].Time) + "\r\n";
+        }
+        return text;
+      });
   return times;
 }
 

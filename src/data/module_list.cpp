@@ -1,20 +1,12 @@
 #include "data/module_list.h"
 
 #include "base/module_end.h"
-#include "door/door.h"
-#include "door/file_lock.h"
+#include "data/read_or_create.h"
 
 namespace keldo {
 namespace {
 
 constexpr std::string_view kFileName = "VOD.DAT";
-
-ModuleList ReadRecord(Door& door, const FileLock& lock) {
-  File file = OpenChecked(door, lock, kFileName, OpenMode::kRead, "zf");
-  ModuleList list;
-  if (file.ReadAt(0, list.bytes()) != static_cast<int64_t>(ModuleList::kSize)) RunTimeError(100);
-  return list;
-}
 
 }  // namespace
 
@@ -36,17 +28,18 @@ int ModuleList::LastEntryNamed(std::string_view name) const {
 }
 
 ModuleList ReadModuleList(Door& door) {
-  if (door.files.Exists(kFileName)) {
-    FileLock lock = LockFile(door, kFileName, true);
-    return ReadRecord(door, lock);
-  }
-  FileLock lock = LockFile(door, kFileName, false);
-  if (door.files.Exists(kFileName)) return ReadRecord(door, lock);
-  std::optional<File> file;
-  if (lock.held()) file = File::Open(door.files, kFileName, OpenMode::kCreateNew);
-  CheckOpen(door, file.has_value(), "zf");
-  ModuleList list = ModuleList::Defaults();
-  if (!file->WriteAt(0, list.bytes()) || !file->Close()) RunTimeError(101);
+  ModuleList list;
+  ReadOrCreate(
+      door, kFileName, "zf",
+      [&](const File& file) {
+        if (file.ReadAt(0, list.bytes()) != static_cast<int64_t>(ModuleList::kSize)) {
+          RunTimeError(100);
+        }
+      },
+      [&] {
+        list = ModuleList::Defaults();
+        return std::string(list.bytes().begin(), list.bytes().end());
+      });
   return list;
 }
 

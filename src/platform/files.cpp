@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+
+#include "platform/fault_plan.h"
 
 namespace keldo {
 namespace {
@@ -20,6 +23,15 @@ bool PlainName(std::string_view name) {
 FileId IdOf(const struct stat& st) {
   return FileId{st.st_dev, st.st_ino, static_cast<int64_t>(st.st_ctim.tv_sec),
                 static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
+// The errno a fault plan gives operation `op` (0: make the real call); sets errno as the failing
+// system call would.
+int PlannedError(FaultPlan* faults, FileOp op, std::string_view name, std::string_view other = {}) {
+  if (faults == nullptr) return 0;
+  int error = faults->Next(op, name, other).error;
+  if (error != 0) errno = error;
+  return error;
 }
 
 }  // namespace
@@ -61,6 +73,9 @@ std::optional<FileId> DataDir::Identity(std::string_view name) const {
 DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id) const {
   auto path = Resolve(name);
   if (!path) return CreateResult::kFailed;
+  if (int error = PlannedError(faults_, FileOp::kCreate, name); error != 0) {
+    return error == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+  }
   int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
   struct stat st;
@@ -74,6 +89,7 @@ DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id
 bool DataDir::Remove(std::string_view name) const {
   auto path = Resolve(name);
   if (!path) return false;
+  if (PlannedError(faults_, FileOp::kRemove, name) != 0) return errno == ENOENT;
   return ::unlink(path->c_str()) == 0 || errno == ENOENT;
 }
 
@@ -81,10 +97,11 @@ bool DataDir::Rename(std::string_view from, std::string_view to) const {
   auto source = Resolve(from);
   auto target = Resolve(to);
   if (!source || !target) return false;
+  if (PlannedError(faults_, FileOp::kRename, from, to) != 0) return false;
   return ::rename(source->c_str(), target->c_str()) == 0;
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_) {
+File::File(File&& other) noexcept : fd_(other.fd_), faults_(other.faults_) {
   other.fd_ = -1;
 }
 
@@ -92,6 +109,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    faults_ = other.faults_;
     other.fd_ = -1;
   }
   return *this;
@@ -122,6 +140,10 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
   }
+  if (mode != OpenMode::kRead && mode != OpenMode::kReadWrite &&
+      PlannedError(dir.faults(), FileOp::kCreate, name) != 0) {
+    return std::nullopt;
+  }
   // Opened without blocking: a FIFO or a device put where a data file belongs would otherwise
   // hold the node in open() for good, with the file's lock taken.  Only a regular file is a data
   // file; the blocking mode comes back for it.
@@ -133,7 +155,7 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     ::close(fd);
     return std::nullopt;
   }
-  return File(fd);
+  return File(fd, dir.faults() == nullptr ? nullptr : dir.faults()->Track(name));
 }
 
 int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
@@ -174,12 +196,25 @@ bool WriteFully(int fd, const void* data, size_t size, int64_t offset) {
 
 }  // namespace
 
+bool File::WriteBytes(const void* data, size_t size, int64_t offset) const {
+  if (faults_ != nullptr) {
+    FaultPlan::Decision decision = faults_->plan->Next(FileOp::kWrite, faults_->name);
+    if (decision.error != 0) {
+      // What reached the disk before it filled up stays there, as after a real short write.
+      WriteFully(fd_, data, std::min(decision.bytes_first, size), offset);
+      errno = decision.error;
+      return false;
+    }
+  }
+  return WriteFully(fd_, data, size, offset);
+}
+
 bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
-  return WriteFully(fd_, bytes.data(), bytes.size(), offset);
+  return WriteBytes(bytes.data(), bytes.size(), offset);
 }
 
 bool File::Write(std::string_view bytes) const {
-  return WriteFully(fd_, bytes.data(), bytes.size(), -1);
+  return WriteBytes(bytes.data(), bytes.size(), -1);
 }
 
 std::optional<std::string> File::ReadAll() const {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +12,9 @@
 #include <string_view>
 
 namespace keldo {
+
+class FaultPlan;
+struct PlannedFile;
 
 /// What makes one file on disk that file: a lock file deleted and created again by another node
 /// is another file, even under the same name.
@@ -35,11 +39,16 @@ enum class OpenMode {
 /// name that does not exist yet gets the spelling the caller gives.  Only plain names inside the
 /// directory are accepted: a name with a '/' (or "." and "..") resolves to nothing, so no name
 /// from outside can reach another directory.
+///
+/// A test's directory may carry a fault plan (platform/fault_plan.h), shared by its copies and
+/// the files opened through it, that makes chosen creates, writes, renames and removes fail.
 class DataDir {
  public:
-  explicit DataDir(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  explicit DataDir(std::filesystem::path dir, FaultPlan* faults = nullptr)
+      : dir_(std::move(dir)), faults_(faults) {}
 
   const std::filesystem::path& path() const { return dir_; }
+  FaultPlan* faults() const { return faults_; }
 
   /// The path of `name`: the existing entry that matches without regard to case, else the name
   /// as spelled.
@@ -58,9 +67,11 @@ class DataDir {
 
  private:
   std::filesystem::path dir_;
+  FaultPlan* faults_;  // null but in tests
 };
 
-/// An open data file.  Closed when destroyed.
+/// An open data file.  Closed when destroyed.  Opened through a directory with a fault plan, its
+/// writes are the plan's to fail.
 class File {
  public:
   File() = default;
@@ -87,8 +98,11 @@ class File {
   bool Close();
 
  private:
-  explicit File(int fd) : fd_(fd) {}
+  File(int fd, const PlannedFile* faults) : fd_(fd), faults_(faults) {}
+  bool WriteBytes(const void* data, size_t size, int64_t offset) const;
+
   int fd_ = -1;
+  const PlannedFile* faults_ = nullptr;  // null but in tests
 };
 
 }  // namespace keldo

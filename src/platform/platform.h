@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/link.h"
 #include "platform/local_console.h"
 
@@ -19,8 +20,9 @@ class Platform {
 
   virtual Clock& clock() = 0;
   virtual LocalConsole& console() = 0;
-  /// The game's data directory (the current directory for the real module).
-  virtual const std::filesystem::path& data_dir() const = 0;
+  /// The game's data directory (the current directory for the real module; a test's may carry
+  /// a fault plan).
+  virtual const DataDir& data_dir() const = 0;
   virtual std::optional<std::string> GetEnv(const char* name) const = 0;
   /// Opens the caller's line; nullptr when it cannot be opened.
   virtual std::unique_ptr<Link> OpenLink(const LinkSettings& settings) = 0;

@@ -49,7 +49,7 @@ std::optional<std::string> RealPlatform::GetEnv(const char* name) const {
 
 bool RealPlatform::OfferConsole(int node, std::string* why) {
   std::unique_ptr<ConsoleServer> server =
-      ConsoleServer::Listen(data_dir_ / ConsoleSocketName(node), why);
+      ConsoleServer::Listen(data_dir_.path() / ConsoleSocketName(node), why);
   if (!server) return false;
   console_->Offer(std::move(server));
   return true;

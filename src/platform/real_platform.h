@@ -20,7 +20,7 @@ class RealPlatform : public Platform {
 
   Clock& clock() override { return clock_; }
   LocalConsole& console() override;
-  const std::filesystem::path& data_dir() const override { return data_dir_; }
+  const DataDir& data_dir() const override { return data_dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
   bool OfferConsole(int node, std::string* why) override;
@@ -29,7 +29,7 @@ class RealPlatform : public Platform {
   RealClock clock_;
   int own_tty_fd_ = -1;  // /dev/tty while the console shows on it
   std::unique_ptr<ConsoleSlot> console_;
-  std::filesystem::path data_dir_;
+  DataDir data_dir_;
 };
 
 }  // namespace keldo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
@@ -115,6 +116,35 @@ TEST_F(FileLockTest, UnlockLeavesALockThatAnotherNodeTookMeanwhile) {
   EXPECT_TRUE(Exists("PARTNER.DAX"));
 }
 
+// The lock file cannot be deleted when it is given back: the node goes on (a release from a
+// destructor must not end the module), the lock counts as released, and the file left standing
+// is broken as stale by the next node that wants the lock, so nobody waits for good.
+TEST_F(FileLockTest, ALockFileThatCannotBeDeletedIsLeftForTheNextNodeToBreak) {
+  const struct {
+    const char* what;
+    bool by_destructor;
+  } cases[] = {{"Unlock", false}, {"the lock destroyed", true}};
+  for (const auto& c : cases) {
+    {
+      FileLock lock = LockFile(door, "OLM.5", false);
+      ASSERT_TRUE(lock.held()) << c.what;
+      platform.faults().Fail(FileOp::kRemove, "OLM.X", EACCES);
+      if (!c.by_destructor) {
+        lock.Unlock();
+        EXPECT_FALSE(lock.held()) << c.what;
+      }
+    }
+    EXPECT_TRUE(platform.faults().AllDue()) << c.what;
+    EXPECT_TRUE(Exists("OLM.X")) << c.what;
+    const int64_t slept = Slept();
+    FileLock next = LockFile(door, "OLM.5", false);
+    EXPECT_TRUE(next.held()) << c.what;
+    EXPECT_EQ(Slept() - slept, 9 * 50) << c.what;
+    next.Unlock();
+    EXPECT_FALSE(Exists("OLM.X")) << c.what;
+  }
+}
+
 TEST_F(FileLockTest, TheLockIsReleasedWhenTheModuleEndsWhileHoldingIt) {
   EndOf([&] {
     FileLock lock = LockFile(door, "VOD.DAT", false);
@@ -178,6 +208,40 @@ TEST_F(FileLockTest, AFailedAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(end.code, 101);
   EXPECT_EQ(testing::ReadFile(file("OLM.7")), "older message\r\n");
   EXPECT_FALSE(std::filesystem::exists(file("OLM.X"))) << "the lock is released";
+}
+
+// The disk fills up part way through an append: what reached the file is cut off again, so the
+// file is exactly as it was.
+TEST_F(FileLockTest, AnAppendThatFailsPartWayIsCutBack) {
+  const struct {
+    const char* what;
+    std::string before;
+    size_t bytes_first;
+    int error;
+  } cases[] = {
+      {"after a message", "older message\r\n", 5, ENOSPC},
+      {"into an empty file", "", 40, EIO},
+      {"all but the last byte", "older\r\n", 99, ENOSPC},
+  };
+  for (const auto& c : cases) {
+    WriteFile(file("OLM.7"), c.before);
+    FaultPlan::Fault fault;
+    fault.op = FileOp::kWrite;
+    fault.error = c.error;
+    fault.name = "olm.7";
+    fault.bytes_first = c.bytes_first;
+    platform.faults().Add(fault);
+    ModuleEnd end = EndOf([&] {
+      FileLock lock = LockFile(door, "OLM.7", false);
+      File out = OpenChecked(door, lock, "OLM.7", OpenMode::kAppend, "df");
+      AppendWhole(out, std::string(100, 'x'));
+    });
+    EXPECT_TRUE(platform.faults().AllDue()) << c.what;
+    EXPECT_TRUE(end.run_time_error) << c.what;
+    EXPECT_EQ(end.code, 101) << c.what;
+    EXPECT_EQ(ReadFile(file("OLM.7")), c.before) << c.what;
+    EXPECT_FALSE(Exists("OLM.X")) << c.what;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 
 #include "data/partner_file.h"
 #include "messages/message_reader.h"
+#include "support/case_name.h"
 #include "support/game_files.h"
 #include "support/seeds.h"
 #include "support/visit_fixture.h"
@@ -312,6 +314,72 @@ TEST_F(InboxTest, AMessageThatCannotBeRemovedIsNotApplied) {
   EXPECT_EQ(door.time().DoorBusy, 0);
   EXPECT_FALSE(Exists("OLM.X"));
 }
+
+// A step of taking the message out of the file fails on the disk: the module stops, the record
+// is saved as it was before the message, and every message still waits in OLM.5.
+struct RemovalFault {
+  std::string name;
+  bool last;  // the only message in the file: the file is deleted rather than rewritten
+  std::function<void(FaultPlan&)> arrange;
+  int code;
+  bool run_time_error;
+  std::string temp_left;  // what TempM.5 holds afterwards ("" for none)
+};
+
+class InboxRemovalFaultTest : public InboxTest,
+                              public ::testing::WithParamInterface<RemovalFault> {};
+
+const std::string kTransfer = Message("TRANSFER", "n\r\n500\r\n");
+const std::string kWanted = Message("MWANTED", "w\r\n");
+
+TEST_P(InboxRemovalFaultTest, SavesNothingAndLosesNoMessage) {
+  const RemovalFault& c = GetParam();
+  const std::string bytes = c.last ? kTransfer : kTransfer + kWanted;
+  Waiting(bytes);
+  c.arrange(platform.faults());
+  ModuleEnd end = EndOf([&] { CheckInbox(visit); });
+  EXPECT_TRUE(platform.faults().AllDue());
+  EXPECT_EQ(end.code, c.code);
+  EXPECT_EQ(end.run_time_error, c.run_time_error);
+  EXPECT_EQ(ReadFile(file("OLM.5")), bytes) << "every message still waits";
+  EXPECT_EQ(visit.Record.Get(player::BankMoney), 1000) << "the exit must not save the transfer";
+  EXPECT_EQ(OnDisk(5).Get(player::BankMoney), 1000) << "the record saved before is put back";
+  EXPECT_EQ(Exists("TempM.5") ? ReadFile(file("TempM.5")) : "", c.temp_left);
+  EXPECT_FALSE(Exists("OLM.X"));
+  EXPECT_FALSE(Exists("TEMPM.X"));
+  EXPECT_EQ(door.time().DoorBusy, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inbox, InboxRemovalFaultTest,
+    ::testing::Values(
+        RemovalFault{"RenameOverTheFileFails", false,
+                     [](FaultPlan& plan) { plan.Fail(FileOp::kRename, "OLM.5", EIO); }, 5, true,
+                     ""},
+        // The copy stays behind then; the next delivery writes it afresh.
+        RemovalFault{"RenameAndTheRemovalOfTheCopyFail", false,
+                     [](FaultPlan& plan) {
+                       plan.Fail(FileOp::kRename, "OLM.5", EIO);
+                       plan.Fail(FileOp::kRemove, "TempM.5", EACCES);
+                     },
+                     5, true, kWanted},
+        RemovalFault{"CopyWrittenPartWay", false,
+                     [](FaultPlan& plan) {
+                       FaultPlan::Fault fault;
+                       fault.op = FileOp::kWrite;
+                       fault.error = ENOSPC;
+                       fault.name = "TempM.5";
+                       fault.bytes_first = 7;
+                       plan.Add(fault);
+                     },
+                     101, true, ""},
+        RemovalFault{"CopyCannotBeCreated", false,
+                     [](FaultPlan& plan) { plan.Fail(FileOp::kCreate, "TempM.5", ENOSPC); }, 11,
+                     false, ""},
+        RemovalFault{"LastMessagesFileCannotBeDeleted", true,
+                     [](FaultPlan& plan) { plan.Fail(FileOp::kRemove, "OLM.5", EACCES); }, 5, true,
+                     ""}),
+    testing::CaseName<RemovalFault>);
 
 TEST_F(InboxTest, AcceptingAFlirtGivesTheGainOfTheDrawAndAnswersTheSender) {
   // Flirt 4 counts 5 in the gain.

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
+#include "platform/fault_plan.h"
 #include "support/game_files.h"
 #include "support/session.h"
 
@@ -63,6 +67,98 @@ TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
     ASSERT_TRUE(writer->Write("+more"));
     EXPECT_EQ(file->ReadAll(), bytes + "+more") << size << " bytes";
   }
+}
+
+// The fault plan counts the operations of one kind on one name (in any spelling) and fails the
+// nth with the errno the system call would have set; other kinds, other names and the
+// operations after it go through.
+TEST(FaultPlanTest, TheNthOperationOfItsKindOnItsNameFails) {
+  using Step = std::function<bool(const DataDir&, const std::string& name)>;
+  const struct {
+    const char* what;
+    FileOp op;
+    Step step;
+  } cases[] = {
+      {"exclusive create", FileOp::kCreate,
+       [](const DataDir& data, const std::string& name) {
+         data.Remove(name);
+         return data.CreateExclusive(name, nullptr) == DataDir::CreateResult::kCreated;
+       }},
+      {"open for appending", FileOp::kCreate,
+       [](const DataDir& data, const std::string& name) {
+         return File::Open(data, name, OpenMode::kAppend).has_value();
+       }},
+      {"write", FileOp::kWrite,
+       [](const DataDir& data, const std::string& name) {
+         std::optional<File> file = File::Open(data, name, OpenMode::kAppend);
+         return file && file->Write("x");
+       }},
+      {"write at", FileOp::kWrite,
+       [](const DataDir& data, const std::string& name) {
+         std::optional<File> file = File::Open(data, name, OpenMode::kAppend);
+         const uint8_t byte = 'x';
+         return file && file->WriteAt(0, {&byte, 1});
+       }},
+      {"rename onto it", FileOp::kRename,
+       [](const DataDir& data, const std::string& name) {
+         testing::WriteFile(data.path() / "new.tmp", "");
+         return data.Rename("new.tmp", name);
+       }},
+      {"remove", FileOp::kRemove,
+       [](const DataDir& data, const std::string& name) {
+         testing::WriteFile(data.path() / name, "");
+         return data.Remove(name) && !data.Exists(name);
+       }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    FaultPlan plan;
+    DataDir data(dir.path(), &plan);
+    plan.Fail(c.op, "olm.5", ENOSPC, 2);
+    std::vector<bool> done;
+    int error = 0;
+    for (const char* name : {"OLM.5", "OLM.6", "OLM.5", "OLM.5"}) {
+      errno = 0;
+      done.push_back(c.step(data, name));
+      if (!done.back()) error = errno;
+    }
+    EXPECT_EQ(done, (std::vector<bool>{true, true, false, true})) << c.what;
+    EXPECT_EQ(error, ENOSPC) << c.what;
+    EXPECT_TRUE(plan.AllDue()) << c.what;
+  }
+}
+
+TEST(FaultPlanTest, AFailingWriteLetsItsFirstBytesThroughAndAHookPlaysAnotherNode) {
+  TempDir dir;
+  FaultPlan plan;
+  DataDir data(dir.path(), &plan);
+  FaultPlan::Fault torn;
+  torn.op = FileOp::kWrite;
+  torn.error = ENOSPC;
+  torn.bytes_first = 3;
+  plan.Add(torn);
+  std::optional<File> file = File::Open(data, "OLM.1", OpenMode::kCreate);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_FALSE(file->Write("abcdef"));
+  file->Close();
+  EXPECT_EQ(testing::ReadFile(dir.path() / "OLM.1"), "abc");
+
+  // Another node creates the file just before this one does: the real call meets it.
+  FaultPlan::Fault race;
+  race.op = FileOp::kCreate;
+  race.error = 0;
+  race.name = "VOD.DAT";
+  race.before = [&] { testing::WriteFile(dir.path() / "VOD.DAT", "theirs"); };
+  plan.Add(race);
+  EXPECT_FALSE(File::Open(data, "VOD.DAT", OpenMode::kCreateNew).has_value());
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(testing::ReadFile(dir.path() / "VOD.DAT"), "theirs");
+
+  // An injected EEXIST reads as the existing file it stands for.
+  plan.Fail(FileOp::kCreate, "ZELTOR.DAX", EEXIST);
+  EXPECT_EQ(data.CreateExclusive("ZELTOR.DAX", nullptr), DataDir::CreateResult::kExists);
+  EXPECT_EQ(plan.Count(FileOp::kCreate), 3);
+  EXPECT_EQ(plan.Count(FileOp::kWrite), 1);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class StressPlatform : public Platform {
   bool LiteralLockRule() const override { return literal_; }
   Clock& clock() override { return clock_; }
   LocalConsole& console() override { return console_; }
-  const std::filesystem::path& data_dir() const override { return dir_; }
+  const DataDir& data_dir() const override { return dir_; }
   std::optional<std::string> GetEnv(const char*) const override { return std::nullopt; }
   std::unique_ptr<Link> OpenLink(const LinkSettings&) override {
     auto link = std::make_unique<testing::ScriptedLink>();
@@ -96,7 +96,7 @@ class StressPlatform : public Platform {
  private:
   RealClock clock_;
   testing::ScriptedConsole console_;
-  std::filesystem::path dir_;
+  DataDir dir_;
   std::string keys_;
   bool literal_;
 };

@@ -33,7 +33,7 @@ uint8_t ScriptedLink::Receive() {
   return byte;
 }
 
-ScriptedPlatform::ScriptedPlatform(std::filesystem::path dir) : dir_(std::move(dir)) {}
+ScriptedPlatform::ScriptedPlatform(std::filesystem::path dir) : dir_(std::move(dir), &faults_) {}
 
 std::optional<std::string> ScriptedPlatform::GetEnv(const char* name) const {
   auto it = env.find(name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fault_plan.h"
 #include "platform/platform.h"
 #include "support/fake_clock.h"
 
@@ -60,18 +61,22 @@ class ScriptedLink : public Link {
 };
 
 /// A whole machine for RunModule: a fake clock, a scripted console, a scripted caller (when the
-/// door opens a line), a data directory and an environment.
+/// door opens a line), a data directory and an environment.  The data directory carries the
+/// platform's fault plan, empty until a test adds a fault to `faults()`; a door made on the
+/// platform sees it, and so does every file it opens.
 class ScriptedPlatform : public Platform {
  public:
   explicit ScriptedPlatform(std::filesystem::path dir);
 
   Clock& clock() override { return clock_; }
   LocalConsole& console() override { return console_; }
-  const std::filesystem::path& data_dir() const override { return dir_; }
+  const DataDir& data_dir() const override { return dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
 
   FakeClock& fake_clock() { return clock_; }
+  /// Makes the data directory's chosen operations fail (see FaultPlan).
+  FaultPlan& faults() { return faults_; }
   ScriptedConsole& scripted_console() { return console_; }
   /// What the caller types; used when the door opens a line.
   std::string caller_keys;
@@ -94,7 +99,8 @@ class ScriptedPlatform : public Platform {
  private:
   FakeClock clock_;
   ScriptedConsole console_;
-  std::filesystem::path dir_;
+  FaultPlan faults_;
+  DataDir dir_;
   std::shared_ptr<CallerLog> caller_ = std::make_shared<CallerLog>();
 };
 

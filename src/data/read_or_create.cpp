@@ -1,0 +1,39 @@
+#include "data/read_or_create.h"
+
+#include <optional>
+
+#include "base/module_end.h"
+#include "door/door.h"
+#include "door/file_lock.h"
+
+namespace keldo {
+namespace {
+
+void ReadLocked(Door& door, const FileLock& lock, std::string_view name, std::string_view code,
+                const std::function<void(const File&)>& read) {
+  File file = OpenChecked(door, lock, name, OpenMode::kRead, code);
+  read(file);
+}
+
+}  // namespace
+
+void ReadOrCreate(Door& door, std::string_view name, std::string_view code,
+                  const std::function<void(const File&)>& read,
+                  const std::function<std::string()>& initial) {
+  if (door.files.Exists(name)) {
+    FileLock lock = LockFile(door, name, true);
+    ReadLocked(door, lock, name, code, read);
+    return;
+  }
+  FileLock lock = LockFile(door, name, false);
+  if (door.files.Exists(name)) {
+    ReadLocked(door, lock, name, code, read);
+    return;
+  }
+  std::optional<File> file;
+  if (lock.held()) file = File::Open(door.files, name, OpenMode::kCreateNew);
+  CheckOpen(door, file.has_value(), code);
+  if (!file->Write(initial()) || !file->Close()) RunTimeError(101);
+}
+
+}  // namespace keldo

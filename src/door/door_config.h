@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,12 +37,37 @@ struct DoorConfig {
   bool Color1 = false;
   std::string PauseCode = "@PAUSE@";
   std::string BbsDrop;
+  // Settings the door holds outside its configuration, set only when the file gives them: the
+  // door takes them over into `Door::ComPort` and `Door::ColorDisplay`.
+  std::optional<uint8_t> ComPort;    // COMPORT 0..255: replaces the port start-up was given
+  std::optional<bool> ColorDisplay;  // COLOR or MONO, the last one in the file
 };
+
+/// The value that stopped the reading of a configuration file: a BBSTYPE, STATUS, TELNET or UTF8
+/// value outside its list.
+enum class DoorConfigError { kNone, kBbsType, kStatus, kTelnet, kUtf8 };
+
+/// What reading a configuration file's bytes gives.  The reader sees only the bytes, so every
+/// length and every byte can be tried on it.
+struct DoorConfigParse {
+  /// The starting values with every line before the invalid one applied (every line when there
+  /// is none).
+  DoorConfig config;
+  DoorConfigError error = DoorConfigError::kNone;
+};
+
+/// Reads a configuration file.
+///
+/// Lines end with LF, a CR before it is dropped; the last line needs no LF.  A line whose first
+/// or second byte is ';' is a comment.  The first word is the keyword, in any case; a keyword the
+/// module does not know, and words after those a keyword takes, are ignored.  A number outside
+/// its setting's range leaves the setting as it was.
+DoorConfigParse ParseDoorConfig(std::string_view bytes);
 
 /// Reads `config_name`, or ddplus.ctl when it cannot be opened, into the door's configuration
 /// (and `ComPort` and `ColorDisplay`).  A missing file ends the module with run-time error 103, a
 /// BBSTYPE, STATUS, TELNET or UTF8 value outside its list with the invalid-parameter message and
-/// exit code 0.
+/// exit code 0 (the lines before it applied).
 void ReadDoorConfig(Door& door, std::string_view config_name);
 
 }  // namespace keldo

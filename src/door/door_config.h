@@ -61,7 +61,8 @@ struct DoorConfigParse {
 /// Lines end with LF, a CR before it is dropped; the last line needs no LF.  A line whose first
 /// or second byte is ';' is a comment.  The first word is the keyword, in any case; a keyword the
 /// module does not know, and words after those a keyword takes, are ignored.  A number outside
-/// its setting's range leaves the setting as it was.
+/// its setting's range leaves the setting as it was (a word that is no number reads as 0).  The
+/// type in effect is LOCAL once every line is read, whatever BBSTYPE gave.
 DoorConfigParse ParseDoorConfig(std::string_view bytes);
 
 /// Reads `config_name`, or ddplus.ctl when it cannot be opened, into the door's configuration

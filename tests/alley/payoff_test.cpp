@@ -59,14 +59,12 @@ TEST(PayoffTest, TheQuestionStandsUnderThePictureAndTheRowsAreClearedAfterwards)
   AlleySession s;
   EXPECT_EQ(s.Play("TY Q", SeedDrawing(2, 0)), 0);
   const std::string& bytes = s.received();
-  size_t start = bytes.find("\x1b[17;11f");
-  ASSERT_NE(start, std::string::npos);
-  const std::string question =
-      "You notice an unsavory character leaving the ATM and stop him.\r\n"
-      "          He is very nervous and holds out $50 to let him go.\r\n"
-      "\r\n"
-      "          Do you let him go? [Y/N]  [Y] : ";
-  EXPECT_EQ(testing::WithoutAnsi(bytes.substr(start)).substr(0, question.size()), question);
+  EXPECT_TRUE(
+      testing::ShownFrom(bytes, "\x1b[17;11f",
+                         "You notice an unsavory character leaving the ATM and stop him.\r\n"
+                         "          He is very nervous and holds out $50 to let him go.\r\n"
+                         "\r\n"
+                         "          Do you let him go? [Y/N]  [Y] : "));
   const std::string cleared = testing::ClearedRows(11, 17, 24);
   EXPECT_NE(bytes.find("<\x1b[36m10-4\x1b[34m>" + cleared + "\x1b[15;1f"), std::string::npos)
       << "rows 17..24 cleared at column 11, then the prompt at row 15";

@@ -1,24 +1,16 @@
-// The door configuration file: any bytes, read as ZR.1, never crash the reader.
+// The door configuration file: any bytes never crash the reader, and a file read without an
+// error always leaves the type in effect LOCAL.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
-#include "base/module_end.h"
-#include "door/door.h"
 #include "door/door_config.h"
-#include "support/game_files.h"
-#include "support/scripted_platform.h"
-#include "support/session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static keldo::testing::TempDir dir;
-  keldo::testing::WriteFile(dir.path() / "ZR.1",
-                            std::string_view(reinterpret_cast<const char*>(data), size));
-  keldo::testing::ScriptedPlatform platform(dir.path());
-  keldo::Door door(platform);
-  try {
-    keldo::ReadDoorConfig(door, "ZR.1");
-  } catch (const keldo::ModuleEnd&) {
-  }
+  keldo::DoorConfigParse parse =
+      keldo::ParseDoorConfig(std::string_view(reinterpret_cast<const char*>(data), size));
+  // An error stops the reading before the type is made LOCAL; without one it always is.
+  if (parse.error == keldo::DoorConfigError::kNone && parse.config.BbsType != 1) std::abort();
   return 0;
 }

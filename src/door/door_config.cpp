@@ -3,11 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/module_end.h"
 #include "base/text.h"
-#include "door/door.h"
-#include "door/door_output.h"
-#include "door/door_state.h"
 
 namespace keldo {
 namespace {
@@ -77,120 +73,124 @@ std::optional<uint8_t> BbsTypeOf(std::string_view value) {
   return std::nullopt;
 }
 
-void Bells(Door& door) {
-  door.screen.Write(7);
-  door.screen.Write(7);
+// One line of the file as the keywords see it.
+struct ConfigLine {
+  std::string_view text;
+  std::vector<std::string> words;
+  std::string value;  // the second word in capitals, empty when there is none
+};
+
+using ApplyValue = void (*)(const ConfigLine& line, DoorConfig& config);
+
+bool IsOnOff(std::string_view value) {
+  return value == "ON" || value == "OFF";
 }
 
-[[noreturn]] void InvalidParameter(Door& door) {
-  Bells(door);
-  WriteLocalLine(door, "ERROR: Invalid parameter");
-  Bells(door);
-  door.Sleep(2000);
-  EndModule(0);
+bool IsBbsType(std::string_view value) {
+  return BbsTypeOf(value).has_value();
 }
 
-// ON or OFF; any other value stops the module.
-bool OnOff(Door& door, const std::string& value) {
-  if (value == "ON") return true;
-  if (value != "OFF") InvalidParameter(door);
-  return false;
+template <typename T>
+void SetDecimal(std::string_view word, int64_t low, int64_t high, T& setting) {
+  if (auto n = Decimal(word, low, high)) setting = static_cast<T>(*n);
 }
 
-void ApplyLine(Door& door, std::string_view line) {
-  std::vector<std::string> words = Words(line);
-  if (words.empty()) return;
-  std::string keyword = UpperCase(words[0]);
-  std::string value = words.size() > 1 ? UpperCase(words[1]) : std::string();
-  DoorConfig& config = ConfigOf(door);
-  if (keyword == "SYSOPFIRST") {
-    config.SysopFirst = Rest(line);
-  } else if (keyword == "SYSOPLAST") {
-    config.SysopLast = Rest(line);
-  } else if (keyword == "BBSNAME") {
-    config.BbsName = Rest(line);
-  } else if (keyword == "BBSTYPE") {
-    auto type = BbsTypeOf(value);
-    if (!type) InvalidParameter(door);
-    config.BbsType = *type;
-  } else if (keyword == "STATUS") {
-    config.StatusOn = OnOff(door, value);
-  } else if (keyword == "TELNET") {
-    config.Telnet = OnOff(door, value);
-  } else if (keyword == "UTF8") {
-    config.Utf8 = OnOff(door, value);
-  } else if (keyword == "COMDEVICE") {
-    config.ComDevice = Rest(line);
-  } else if (keyword == "SOCKET") {
-    config.Socket = true;
-  } else if (keyword == "DIGI") {
-    config.Digi = true;
-  } else if (keyword == "FOSSIL") {
-    config.Fossil = true;
-  } else if (keyword == "XFOSSIL") {
-    config.Fossil = true;
-    config.FossilReady = true;
-  } else if (keyword == "LOCKBAUD") {
-    if (auto n = Decimal(value, 0, INT32_MAX)) config.LockBaud = static_cast<int32_t>(*n);
-  } else if (keyword.size() == 5 && keyword.starts_with("PORT") && keyword[4] >= '1' &&
-             keyword[4] <= '4') {
-    // Base address and IRQ of a PC serial port: kept for files shared with the game, no effect
-    // on a Linux link.
-    auto& port = config.Ports[static_cast<size_t>(keyword[4] - '1')];
-    auto base = Hexadecimal(value);
-    auto irq = words.size() > 2 ? Decimal(words[2], 0, 255) : std::optional<int64_t>(0);
-    if (base && *base <= 0xFFFF && irq) {
-      port.base = static_cast<uint16_t>(*base);
-      port.irq = static_cast<uint8_t>(*irq);
-    }
-  } else if (keyword == "STATFORE") {
-    if (auto n = Decimal(value, 0, 255)) config.StatusFore = static_cast<uint8_t>(*n);
-  } else if (keyword == "STATBACK") {
-    if (auto n = Decimal(value, 0, 255)) config.StatusBack = static_cast<uint8_t>(*n);
-  } else if (keyword == "MAXTIME") {
-    if (auto n = Decimal(value, INT16_MIN, INT16_MAX)) config.MaxTime = static_cast<int16_t>(*n);
-  } else if (keyword == "COLOR") {
-    OutputOf(door).ColorDisplay = true;
-  } else if (keyword == "MONO") {
-    OutputOf(door).ColorDisplay = false;
-  } else if (keyword == "COLOR1") {
-    config.Color1 = true;
-  } else if (keyword == "COMPORT") {
-    if (auto n = Decimal(value, 0, 255)) ExitOf(door).ComPort = static_cast<uint8_t>(*n);
-  } else if (keyword == "PAUSECODE") {
-    config.PauseCode = Rest(line);
-  } else if (keyword == "BBSDROP") {
-    config.BbsDrop = value;
+// Base address and IRQ of a PC serial port: kept for files shared with the game, no effect on a
+// Linux link.  Both are taken or neither.
+template <size_t kIndex>
+void SetPort(const ConfigLine& line, DoorConfig& config) {
+  auto base = Hexadecimal(line.value);
+  auto irq = line.words.size() > 2 ? Decimal(line.words[2], 0, 255) : std::optional<int64_t>(0);
+  if (base && *base <= 0xFFFF && irq) {
+    config.Ports[kIndex].base = static_cast<uint16_t>(*base);
+    config.Ports[kIndex].irq = static_cast<uint8_t>(*irq);
   }
+}
+
+void SetMaxTime(const ConfigLine& line, DoorConfig& config) {
+  SetDecimal(line.value, INT16_MIN, INT16_MAX, config.MaxTime);
+}
+
+struct Keyword {
+  std::string_view name;
+  ApplyValue apply;
+  // Keywords whose value must be one of a list: the check, and the error a value outside it is.
+  bool (*valid)(std::string_view value) = nullptr;
+  DoorConfigError invalid = DoorConfigError::kNone;
+};
+
+constexpr Keyword kKeywords[] = {
+    {"SYSOPFIRST", [](const ConfigLine& l, DoorConfig& c) { c.SysopFirst = Rest(l.text); }},
+    {"SYSOPLAST", [](const ConfigLine& l, DoorConfig& c) { c.SysopLast = Rest(l.text); }},
+    {"BBSNAME", [](const ConfigLine& l, DoorConfig& c) { c.BbsName = Rest(l.text); }},
+    {"BBSTYPE", [](const ConfigLine& l, DoorConfig& c) { c.BbsType = *BbsTypeOf(l.value); },
+     IsBbsType, DoorConfigError::kBbsType},
+    {"STATUS", [](const ConfigLine& l, DoorConfig& c) { c.StatusOn = l.value == "ON"; }, IsOnOff,
+     DoorConfigError::kStatus},
+    {"TELNET", [](const ConfigLine& l, DoorConfig& c) { c.Telnet = l.value == "ON"; }, IsOnOff,
+     DoorConfigError::kTelnet},
+    {"UTF8", [](const ConfigLine& l, DoorConfig& c) { c.Utf8 = l.value == "ON"; }, IsOnOff,
+     DoorConfigError::kUtf8},
+    {"COMDEVICE", [](const ConfigLine& l, DoorConfig& c) { c.ComDevice = Rest(l.text); }},
+    {"SOCKET", [](const ConfigLine&, DoorConfig& c) { c.Socket = true; }},
+    {"DIGI", [](const ConfigLine&, DoorConfig& c) { c.Digi = true; }},
+    {"FOSSIL", [](const ConfigLine&, DoorConfig& c) { c.Fossil = true; }},
+    {"XFOSSIL", [](const ConfigLine&, DoorConfig& c) { c.Fossil = c.FossilReady = true; }},
+    {"LOCKBAUD",
+     [](const ConfigLine& l, DoorConfig& c) { SetDecimal(l.value, 0, INT32_MAX, c.LockBaud); }},
+    {"PORT1", SetPort<0>},
+    {"PORT2", SetPort<1>},
+    {"PORT3", SetPort<2>},
+    {"PORT4", SetPort<3>},
+    {"STATFORE",
+     [](const ConfigLine& l, DoorConfig& c) { SetDecimal(l.value, 0, 255, c.StatusFore); }},
+    {"STATBACK",
+     [](const ConfigLine& l, DoorConfig& c) { SetDecimal(l.value, 0, 255, c.StatusBack); }},
+    {"MAXTIME", SetMaxTime},
+    {"COLOR", [](const ConfigLine&, DoorConfig& c) { c.ColorDisplay = true; }},
+    {"MONO", [](const ConfigLine&, DoorConfig& c) { c.ColorDisplay = false; }},
+    {"COLOR1", [](const ConfigLine&, DoorConfig& c) { c.Color1 = true; }},
+    {"COMPORT",
+     [](const ConfigLine& l, DoorConfig& c) {
+       if (auto n = Decimal(l.value, 0, 255)) c.ComPort = static_cast<uint8_t>(*n);
+     }},
+    {"PAUSECODE", [](const ConfigLine& l, DoorConfig& c) { c.PauseCode = Rest(l.text); }},
+    {"BBSDROP", [](const ConfigLine& l, DoorConfig& c) { c.BbsDrop = l.value; }},
+};
+
+// Applies one line; the error when its value is invalid.
+DoorConfigError ApplyLine(std::string_view text, DoorConfig& config) {
+  ConfigLine line{text, Words(text), {}};
+  if (line.words.empty()) return DoorConfigError::kNone;
+  std::string keyword = UpperCase(line.words[0]);
+  if (line.words.size() > 1) line.value = UpperCase(line.words[1]);
+  for (const Keyword& entry : kKeywords) {
+    if (entry.name != keyword) continue;
+    if (entry.valid && !entry.valid(line.value)) return entry.invalid;
+    entry.apply(line, config);
+    break;
+  }
+  return DoorConfigError::kNone;
 }
 
 }  // namespace
 
-void ReadDoorConfig(Door& door, std::string_view config_name) {
-  std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
-  if (!file) file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
-  std::optional<std::string> text;
-  if (file) text = file->ReadAll();
-  if (!text) {
-    Bells(door);
-    std::string line = "ERROR: Configuration file, ";
-    line += config_name;
-    line += ", is missing!";
-    WriteLocalLine(door, line);
-    Bells(door);
-    door.Sleep(2000);
-    RunTimeError(103);
-  }
-  std::string_view rest = *text;
+DoorConfigParse ParseDoorConfig(std::string_view bytes) {
+  DoorConfigParse parse;
+  std::string_view rest = bytes;
   while (!rest.empty()) {
     size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) continue;
-    ApplyLine(door, line);
+    parse.error = ApplyLine(line, parse.config);
+    if (parse.error != DoorConfigError::kNone) return parse;
   }
-  ConfigOf(door).BbsType = 1;
+  // BBSTYPE is accepted and checked, since configuration files shared with the other programs
+  // carry it, but this module reads no drop file by it: the type in effect is always LOCAL.
+  parse.config.BbsType = 1;
+  return parse;
 }
 
 }  // namespace keldo

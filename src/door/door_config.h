@@ -2,12 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace keldo {
-
-class Door;
 
 /// What the door configuration file (ddplus.ctl format) sets, with the values it starts with.
 struct DoorConfig {
@@ -36,12 +35,32 @@ struct DoorConfig {
   bool Color1 = false;
   std::string PauseCode = "@PAUSE@";
   std::string BbsDrop;
+  // Settings the door holds outside its configuration, set only when the file gives them:
+  // DoorStart takes them over as the port in use and the local screen's colour display.
+  std::optional<uint8_t> ComPort;    // COMPORT 0..255: replaces the port start-up was given
+  std::optional<bool> ColorDisplay;  // COLOR or MONO, the last one in the file
 };
 
-/// Reads `config_name`, or ddplus.ctl when it cannot be opened, into the door's configuration
-/// (and `ComPort` and `ColorDisplay`).  A missing file ends the module with run-time error 103, a
-/// BBSTYPE, STATUS, TELNET or UTF8 value outside its list with the invalid-parameter message and
-/// exit code 0.
-void ReadDoorConfig(Door& door, std::string_view config_name);
+/// The value that stopped the reading of a configuration file: a BBSTYPE, STATUS, TELNET or UTF8
+/// value outside its list.
+enum class DoorConfigError { kNone, kBbsType, kStatus, kTelnet, kUtf8 };
+
+/// What reading a configuration file's bytes gives.  The reader sees only the bytes, so every
+/// length and every byte can be tried on it.
+struct DoorConfigParse {
+  /// The starting values with every line before the invalid one applied (every line when there
+  /// is none).
+  DoorConfig config;
+  DoorConfigError error = DoorConfigError::kNone;
+};
+
+/// Reads a configuration file.
+///
+/// Lines end with LF, a CR before it is dropped; the last line needs no LF.  A line whose first
+/// or second byte is ';' is a comment.  The first word is the keyword, in any case; a keyword the
+/// module does not know, and words after those a keyword takes, are ignored.  A number outside
+/// its setting's range leaves the setting as it was (a word that is no number reads as 0).  The
+/// type in effect is LOCAL once every line is read, whatever BBSTYPE gave.
+DoorConfigParse ParseDoorConfig(std::string_view bytes);
 
 }  // namespace keldo

@@ -1,7 +1,11 @@
 #include "door/door_start.h"
 
+#include <optional>
+#include <string>
+
 #include "base/module_end.h"
 #include "door/door.h"
+#include "door/door_config.h"
 #include "door/door_output.h"
 #include "door/door_state.h"
 #include "door/time_check.h"
@@ -29,15 +33,48 @@ LinkSettings SettingsOf(const Door& door) {
   return settings;
 }
 
+void Bells(Door& door) {
+  door.screen.Write(7);
+  door.screen.Write(7);
+}
+
 }  // namespace
+
+void ReadDoorConfig(Door& door, std::string_view config_name) {
+  std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
+  if (!file) file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
+  std::optional<std::string> text;
+  if (file) text = file->ReadAll();
+  if (!text) {
+    Bells(door);
+    std::string line = "ERROR: Configuration file, ";
+    line += config_name;
+    line += ", is missing!";
+    WriteLocalLine(door, line);
+    Bells(door);
+    door.Sleep(2000);
+    RunTimeError(103);
+  }
+  DoorConfigParse parse = ParseDoorConfig(*text);
+  // The lines before an invalid value stay applied, as the module ends with them in place.
+  ConfigOf(door) = parse.config;
+  if (parse.config.ColorDisplay) OutputOf(door).ColorDisplay = *parse.config.ColorDisplay;
+  if (parse.error != DoorConfigError::kNone) {
+    Bells(door);
+    WriteLocalLine(door, "ERROR: Invalid parameter");
+    Bells(door);
+    door.Sleep(2000);
+    EndModule(0);
+  }
+}
 
 void DoorStart(Door& door, const DoorSetup& setup) {
   SetupOf(door) = setup;
   NoteActivity(door);
-  ExitOf(door).ComPort = setup.ComPort;
   ExitOf(door).DoorStopInstalled = true;
 
   ReadDoorConfig(door, setup.ConfigName);
+  ExitOf(door).ComPort = door.config().ComPort.value_or(setup.ComPort);
   DoorOutput& output = OutputOf(door);
   output.LocalSession = door.exit_step().ComPort == 0 || setup.ForceLocal;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace keldo {
 
@@ -12,6 +13,12 @@ struct DoorSetup;
 /// the line, prepares the local screen and starts the session's clock.  Ends the module when the
 /// configuration or the line cannot be set up.
 void DoorStart(Door& door, const DoorSetup& setup);
+
+/// DoorStart's first step: reads `config_name`, or ddplus.ctl when it cannot be opened, into the
+/// door's configuration (and the local screen's colour display).  A missing file ends the
+/// module with run-time error 103, a BBSTYPE, STATUS, TELNET or UTF8 value outside its list with
+/// the invalid-parameter message and exit code 0 (the lines before it applied).
+void ReadDoorConfig(Door& door, std::string_view config_name);
 
 /// The limits start-up checks only once the line is open and the exit procedure is installed:
 /// the node number the status line names and the minutes the caller is allowed.

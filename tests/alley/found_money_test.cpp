@@ -55,17 +55,15 @@ TEST(FoundMoneyTest, HandingItInEarnsAnHourOfWorkAndUsesUpTheFind) {
   AlleySession s;
   EXPECT_EQ(s.Play("$n $Q"), 0);
   const std::string& bytes = s.received();
-  size_t start = bytes.find("\x1b[17;11f");
-  ASSERT_NE(start, std::string::npos);
-  const std::string shown =
-      "You pick up a roll of money on the ground next to the dice table\r\n"
-      "\r\n"
-      "          Do you keep it? [Y/N]  [Y] : \r\n"
-      "\r\n"
-      "          You have done a good deed and gain 1 hour of work!\r\n"
-      "\r\n"
-      "          <10-4>";
-  EXPECT_EQ(testing::WithoutAnsi(bytes.substr(start)).substr(0, shown.size()), shown);
+  EXPECT_TRUE(
+      testing::ShownFrom(bytes, "\x1b[17;11f",
+                         "You pick up a roll of money on the ground next to the dice table\r\n"
+                         "\r\n"
+                         "          Do you keep it? [Y/N]  [Y] : \r\n"
+                         "\r\n"
+                         "          You have done a good deed and gain 1 hour of work!\r\n"
+                         "\r\n"
+                         "          <10-4>"));
   const std::string cleared = testing::ClearedRows(11, 17, 23);
   EXPECT_NE(bytes.find(cleared + "\x1b[15;1f"), std::string::npos);
   EXPECT_EQ(bytes.find("\x1b[24;11f"), std::string::npos) << "row 24 is not touched";

@@ -25,14 +25,15 @@ TEST(PayoffTest, TakingItCostsEsteemButNeverMoreThanThePlayerHas) {
     uint32_t drawn;  // Random(rank * 2); the loss is one more
     const char* line;
     int16_t esteem_after;
+    int32_t pocket_after;  // from 1234
   };
   const Case cases[] = {
-      {1, 1, 1, "You take the $50 but lose 1 esteem!", 0},
-      {1, 0, 1, "You take the $50!", 0},
-      {3, 10, 4, "You take the $150 but lose 5 esteem!", 5},
-      {3, 3, 5, "You take the $150 but lose 3 esteem!", 0},
+      {1, 1, 1, "You take the $50 but lose 1 esteem!", 0, 1284},
+      {1, 0, 1, "You take the $50!", 0, 1284},
+      {3, 10, 4, "You take the $150 but lose 5 esteem!", 5, 1384},
+      {3, 3, 5, "You take the $150 but lose 3 esteem!", 0, 1384},
       // A negative esteem is not expected; the line names the loss drawn and nothing changes.
-      {2, -3, 2, "You take the $100 but lose 3 esteem!", -3},
+      {2, -3, 2, "You take the $100 but lose 3 esteem!", -3, 1334},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -49,7 +50,7 @@ TEST(PayoffTest, TakingItCostsEsteemButNeverMoreThanThePlayerHas) {
         << s.Shown();
     PlayerRecord after = s.After();
     EXPECT_EQ(after.Get(player::Esteem), c.esteem_after);
-    EXPECT_EQ(after.Get(player::PocketMoney), 1234 + 50 * c.rank);
+    EXPECT_EQ(after.Get(player::PocketMoney), c.pocket_after);
     EXPECT_EQ(after.Get(player::PayoffTaken), 1);
   }
 }
@@ -58,14 +59,12 @@ TEST(PayoffTest, TheQuestionStandsUnderThePictureAndTheRowsAreClearedAfterwards)
   AlleySession s;
   EXPECT_EQ(s.Play("TY Q", SeedDrawing(2, 0)), 0);
   const std::string& bytes = s.received();
-  size_t start = bytes.find("\x1b[17;11f");
-  ASSERT_NE(start, std::string::npos);
-  const std::string question =
-      "You notice an unsavory character leaving the ATM and stop him.\r\n"
-      "          He is very nervous and holds out $50 to let him go.\r\n"
-      "\r\n"
-      "          Do you let him go? [Y/N]  [Y] : ";
-  EXPECT_EQ(testing::WithoutAnsi(bytes.substr(start)).substr(0, question.size()), question);
+  EXPECT_TRUE(
+      testing::ShownFrom(bytes, "\x1b[17;11f",
+                         "You notice an unsavory character leaving the ATM and stop him.\r\n"
+                         "          He is very nervous and holds out $50 to let him go.\r\n"
+                         "\r\n"
+                         "          Do you let him go? [Y/N]  [Y] : "));
   const std::string cleared = testing::ClearedRows(11, 17, 24);
   EXPECT_NE(bytes.find("<\x1b[36m10-4\x1b[34m>" + cleared + "\x1b[15;1f"), std::string::npos)
       << "rows 17..24 cleared at column 11, then the prompt at row 15";

@@ -1,4 +1,5 @@
-// The door configuration file: where it is found, what each line sets, what ends the module.
+// The door configuration file: what each line sets, what ends the module, where the file is
+// found and what the door does with it.
 #include "door/door_config.h"
 
 #include <gtest/gtest.h>
@@ -26,20 +27,7 @@ namespace {
 
 using testing::CaseName;
 
-// Everything reading the file may change.
-struct Settings {
-  DoorConfig config;
-  bool color_display = true;
-  uint8_t com_port = 0;
-};
-
-Settings SettingsOf(const Door& door) {
-  return {door.config(), door.output().ColorDisplay, door.exit_step().ComPort};
-}
-
-void ExpectSame(const Settings& got, const Settings& want) {
-  const DoorConfig& g = got.config;
-  const DoorConfig& w = want.config;
+void ExpectSame(const DoorConfig& g, const DoorConfig& w) {
   EXPECT_EQ(g.SysopFirst, w.SysopFirst);
   EXPECT_EQ(g.SysopLast, w.SysopLast);
   EXPECT_EQ(g.BbsName, w.BbsName);
@@ -63,8 +51,8 @@ void ExpectSame(const Settings& got, const Settings& want) {
   EXPECT_EQ(g.Color1, w.Color1);
   EXPECT_EQ(g.PauseCode, w.PauseCode);
   EXPECT_EQ(g.BbsDrop, w.BbsDrop);
-  EXPECT_EQ(got.color_display, want.color_display);
-  EXPECT_EQ(got.com_port, want.com_port);
+  EXPECT_EQ(g.ComPort, w.ComPort);
+  EXPECT_EQ(g.ColorDisplay, w.ColorDisplay);
 }
 
 struct ConfigDoor {
@@ -72,7 +60,6 @@ struct ConfigDoor {
     testing::WriteFile(dir.path() / std::string(name), text);
   }
   ScreenModel& screen() { return platform.scripted_console().screen(); }
-  DoorExit& exit_step() { return ExitOf(door); }
   bool ScreenHas(std::string_view text) { return screen().Text().find(text) != std::string::npos; }
   // Reads `name` and returns how the module ended, or nothing when it went on.
   std::optional<ModuleEnd> Read(std::string_view name) {
@@ -91,124 +78,231 @@ struct ConfigDoor {
 
 // --- What each line sets ------------------------------------------------------------------
 
-struct LineCase {
+struct ParseCase {
   std::string name;
-  std::string text;
-  std::function<void(Settings&)> expect;  // applied to the settings the door starts with
+  std::string bytes;
+  std::function<void(DoorConfig&)> expect;  // applied to the values a configuration starts with
+  DoorConfigError error = DoorConfigError::kNone;
 };
 
-class ConfigLineTest : public ::testing::TestWithParam<LineCase>, public ConfigDoor {};
+class ParseDoorConfigTest : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ConfigLineTest, SetsExactlyWhatTheFileSays) {
-  const LineCase& c = GetParam();
-  Write("ZR.1", c.text);
-  Settings want = SettingsOf(door);
+TEST_P(ParseDoorConfigTest, SetsExactlyWhatTheBytesSay) {
+  const ParseCase& c = GetParam();
+  DoorConfig want;
   c.expect(want);
-  ASSERT_FALSE(Read("ZR.1").has_value());
-  ExpectSame(SettingsOf(door), want);
-  EXPECT_EQ(screen().bells(), 0);
+  DoorConfigParse parse = ParseDoorConfig(c.bytes);
+  EXPECT_EQ(parse.error, c.error);
+  ExpectSame(parse.config, want);
 }
 
-void Nothing(Settings&) {}
+void Nothing(DoorConfig&) {}
 
 INSTANTIATE_TEST_SUITE_P(
-    DoorConfig, ConfigLineTest,
-    ::testing::ValuesIn(std::vector<LineCase>{
+    DoorConfig, ParseDoorConfigTest,
+    ::testing::ValuesIn(std::vector<ParseCase>{
         {"EmptyFile", "", Nothing},
-        {"StatusOff", "STATUS OFF\r\n", [](Settings& s) { s.config.StatusOn = false; }},
-        {"StatusOffSmallLetters", "status off\r\n", [](Settings& s) { s.config.StatusOn = false; }},
-        {"StatusOffMixedCase", "Status oFf", [](Settings& s) { s.config.StatusOn = false; }},
+        {"StatusOff", "STATUS OFF\r\n", [](DoorConfig& c) { c.StatusOn = false; }},
+        {"StatusOffSmallLetters", "status off\r\n", [](DoorConfig& c) { c.StatusOn = false; }},
+        {"StatusOffMixedCase", "Status oFf", [](DoorConfig& c) { c.StatusOn = false; }},
         {"StatusOn", "STATUS ON\n", Nothing},
         {"LastOfTwoWins", "STATUS OFF\r\nSTATUS ON\r\nSTATUS OFF\r\n",
-         [](Settings& s) { s.config.StatusOn = false; }},
+         [](DoorConfig& c) { c.StatusOn = false; }},
         {"StatusOnAfterOff", "STATUS OFF\r\nSTATUS ON\r\n", Nothing},
-        {"ExtraWordsIgnored", "STATUS OFF please\r\n",
-         [](Settings& s) { s.config.StatusOn = false; }},
-        {"LeadingBlanks", "   STATUS OFF\r\n", [](Settings& s) { s.config.StatusOn = false; }},
+        {"ExtraWordsIgnored", "STATUS OFF please\r\n", [](DoorConfig& c) { c.StatusOn = false; }},
+        {"LeadingBlanks", "   STATUS OFF\r\n", [](DoorConfig& c) { c.StatusOn = false; }},
+        {"TabsBetweenWords", "\tSTATUS\t\tOFF\t\r\n", [](DoorConfig& c) { c.StatusOn = false; }},
         {"UnixLineEnds", "MONO\nSTATUS OFF\n",
-         [](Settings& s) {
-           s.color_display = false;
-           s.config.StatusOn = false;
+         [](DoorConfig& c) {
+           c.ColorDisplay = false;
+           c.StatusOn = false;
          }},
         {"LastLineWithoutEnd", "MONO\r\nSTATUS OFF",
-         [](Settings& s) {
-           s.color_display = false;
-           s.config.StatusOn = false;
+         [](DoorConfig& c) {
+           c.ColorDisplay = false;
+           c.StatusOn = false;
          }},
-        {"Mono", "MONO\r\n", [](Settings& s) { s.color_display = false; }},
-        {"MonoSmallLetters", "mono\r\n", [](Settings& s) { s.color_display = false; }},
-        {"MonoThenColor", "MONO\r\nCOLOR\r\n", Nothing},
-        {"MonoValueIgnored", "MONO COLOR\r\n", [](Settings& s) { s.color_display = false; }},
-        {"Color1", "color1\r\n", [](Settings& s) { s.config.Color1 = true; }},
-        {"ColorsIsNoKeyword", "MONO\r\nCOLORS\r\n", [](Settings& s) { s.color_display = false; }},
+        {"Mono", "MONO\r\n", [](DoorConfig& c) { c.ColorDisplay = false; }},
+        {"MonoSmallLetters", "mono\r\n", [](DoorConfig& c) { c.ColorDisplay = false; }},
+        {"Color", "COLOR\r\n", [](DoorConfig& c) { c.ColorDisplay = true; }},
+        {"MonoThenColor", "MONO\r\nCOLOR\r\n", [](DoorConfig& c) { c.ColorDisplay = true; }},
+        {"MonoValueIgnored", "MONO COLOR\r\n", [](DoorConfig& c) { c.ColorDisplay = false; }},
+        {"Color1", "color1\r\n", [](DoorConfig& c) { c.Color1 = true; }},
+        {"ColorsIsNoKeyword", "MONO\r\nCOLORS\r\n", [](DoorConfig& c) { c.ColorDisplay = false; }},
         {"StatusOffIsNoKeyword", "STATUSOFF\r\n", Nothing},
         {"UnknownKeyword", "FROBNICATE 12\r\nBBSTYPE2 FIDO\r\n", Nothing},
-        {"ComPort", "COMPORT 2\r\n", [](Settings& s) { s.com_port = 2; }},
-        {"LockBaud", "LOCKBAUD 19200\r\n", [](Settings& s) { s.config.LockBaud = 19200; }},
-        {"StatFore", "STATFORE 14\r\n", [](Settings& s) { s.config.StatusFore = 14; }},
-        {"StatBack", "statback 4\r\n", [](Settings& s) { s.config.StatusBack = 4; }},
-        {"Fossil", "FOSSIL\r\n", [](Settings& s) { s.config.Fossil = true; }},
+        {"ComPort", "COMPORT 2\r\n", [](DoorConfig& c) { c.ComPort = 2; }},
+        {"ComPortZero", "COMPORT 0\r\n", [](DoorConfig& c) { c.ComPort = 0; }},
+        {"ComPortHighest", "COMPORT 255\r\n", [](DoorConfig& c) { c.ComPort = 255; }},
+        {"ComPortOutOfRangeIsNotSet", "COMPORT 256\r\nCOMPORT -1\r\n", Nothing},
+        {"ComPortThatIsNoNumberIsZero", "COMPORT 3\r\nCOMPORT two\r\n",
+         [](DoorConfig& c) { c.ComPort = 0; }},
+        {"ComPortOutOfRangeKeepsTheLastGood", "COMPORT 3\r\nCOMPORT 300\r\n",
+         [](DoorConfig& c) { c.ComPort = 3; }},
+        {"LockBaud", "LOCKBAUD 19200\r\n", [](DoorConfig& c) { c.LockBaud = 19200; }},
+        {"LockBaudHighest", "LOCKBAUD 2147483647\r\n",
+         [](DoorConfig& c) { c.LockBaud = 2147483647; }},
+        {"LockBaudOutOfRange", "LOCKBAUD 2147483648\r\nLOCKBAUD -1\r\n", Nothing},
+        {"StatFore", "STATFORE 14\r\n", [](DoorConfig& c) { c.StatusFore = 14; }},
+        {"StatBack", "statback 4\r\n", [](DoorConfig& c) { c.StatusBack = 4; }},
+        {"StatusColoursOutOfRange", "STATFORE 256\r\nSTATBACK -1\r\n", Nothing},
+        {"MaxTime", "MAXTIME 60\r\n", [](DoorConfig& c) { c.MaxTime = 60; }},
+        {"MaxTimeNegative", "MAXTIME -32768\r\n", [](DoorConfig& c) { c.MaxTime = -32768; }},
+        {"MaxTimeOutOfRange", "MAXTIME 32768\r\n", Nothing},
+        {"Port1", "PORT1 2f8 3\r\n", [](DoorConfig& c) { c.Ports[0] = {0x2F8, 3}; }},
+        {"Port2WithSmallLetters", "port2 2e8 5\r\n",
+         [](DoorConfig& c) { c.Ports[1] = {0x2E8, 5}; }},
+        {"Port4WithoutIrqTakesIrq0", "PORT4 FFFF\r\n",
+         [](DoorConfig& c) { c.Ports[3] = {0xFFFF, 0}; }},
+        {"PortBadBaseOrIrqChangesNothing",
+         "PORT1 10000 4\r\nPORT2 2G8 3\r\nPORT3 3E8 256\r\nPORT4\r\n", Nothing},
+        {"Port5IsNoKeyword", "PORT5 100 1\r\nPORT0 100 1\r\n", Nothing},
+        {"Fossil", "FOSSIL\r\n", [](DoorConfig& c) { c.Fossil = true; }},
         {"XFossil", "XFOSSIL\r\n",
-         [](Settings& s) {
-           s.config.Fossil = true;
-           s.config.FossilReady = true;
+         [](DoorConfig& c) {
+           c.Fossil = true;
+           c.FossilReady = true;
          }},
-        {"Digi", "DIGI\r\n", [](Settings& s) { s.config.Digi = true; }},
+        {"Digi", "DIGI\r\n", [](DoorConfig& c) { c.Digi = true; }},
         {"NamesKeepCaseAndInnerBlanks",
          "SYSOPFIRST   John Q  \r\nsysoplast van der Berg\r\nBBSNAME The  Dark Side \r\n",
-         [](Settings& s) {
-           s.config.SysopFirst = "John Q";
-           s.config.SysopLast = "van der Berg";
-           s.config.BbsName = "The  Dark Side";
+         [](DoorConfig& c) {
+           c.SysopFirst = "John Q";
+           c.SysopLast = "van der Berg";
+           c.BbsName = "The  Dark Side";
          }},
-        {"NameWithoutValueIsEmpty", "BBSNAME\r\n", [](Settings& s) { s.config.BbsName = ""; }},
+        {"NameWithoutValueIsEmpty", "BBSNAME\r\n", [](DoorConfig& c) { c.BbsName = ""; }},
         {"PauseCodeKeepsCase", "PAUSECODE  @Wait@ \r\n",
-         [](Settings& s) { s.config.PauseCode = "@Wait@"; }},
+         [](DoorConfig& c) { c.PauseCode = "@Wait@"; }},
+        {"BbsDropInCapitalsFirstWordOnly", "BBSDROP c:\\bbs\\door.sys extra\r\n",
+         [](DoorConfig& c) { c.BbsDrop = "C:\\BBS\\DOOR.SYS"; }},
         {"BbsTypeReadButLocalAfterwards", "BBSTYPE WWIV\r\n", Nothing},
         {"BbsTypeSmallLetters", "bbstype pcb15\r\n", Nothing},
         // Comments: a ';' first or second.
         {"CommentFirst", ";MONO\r\n", Nothing},
         {"CommentSecond", " ;MONO\r\na;b\r\n", Nothing},
         {"SemicolonThirdIsAnIgnoredKeyword", "  ;x\r\nMONO\r\n",
-         [](Settings& s) { s.color_display = false; }},
+         [](DoorConfig& c) { c.ColorDisplay = false; }},
         {"CommentDoesNotHideTheNextLine", "; STATUS OFF\r\nSTATUS OFF\r\n",
-         [](Settings& s) { s.config.StatusOn = false; }},
+         [](DoorConfig& c) { c.StatusOn = false; }},
         {"CommentedBadValueIsNoError", ";STATUS MAYBE\r\nS;TATUS MAYBE\r\n", Nothing},
-        {"BlankLines", "\r\n   \r\n\r\nDIGI\r\n", [](Settings& s) { s.config.Digi = true; }},
+        {"BlankLines", "\r\n   \r\n\r\nDIGI\r\n", [](DoorConfig& c) { c.Digi = true; }},
         // The link's own keywords.
         {"ComDeviceKeepsCaseAndInnerBlanks", "comdevice  /dev/serial/by-id/USB Modem-if00 \r\n",
-         [](Settings& s) { s.config.ComDevice = "/dev/serial/by-id/USB Modem-if00"; }},
+         [](DoorConfig& c) { c.ComDevice = "/dev/serial/by-id/USB Modem-if00"; }},
         {"ComDeviceLastWins", "COMDEVICE /dev/ttyS1\r\nCOMDEVICE /dev/ttyUSB0\r\n",
-         [](Settings& s) { s.config.ComDevice = "/dev/ttyUSB0"; }},
-        {"Socket", "SOCKET\r\n", [](Settings& s) { s.config.Socket = true; }},
-        {"SocketValueIgnored", "socket 5\r\n", [](Settings& s) { s.config.Socket = true; }},
-        {"TelnetOn", "TELNET ON\r\n", [](Settings& s) { s.config.Telnet = true; }},
+         [](DoorConfig& c) { c.ComDevice = "/dev/ttyUSB0"; }},
+        {"Socket", "SOCKET\r\n", [](DoorConfig& c) { c.Socket = true; }},
+        {"SocketValueIgnored", "socket 5\r\n", [](DoorConfig& c) { c.Socket = true; }},
+        {"TelnetOn", "TELNET ON\r\n", [](DoorConfig& c) { c.Telnet = true; }},
         {"TelnetOnThenOff", "telnet on\r\nTelnet Off\r\n", Nothing},
-        {"Utf8On", "UTF8 on\r\n", [](Settings& s) { s.config.Utf8 = true; }},
+        {"Utf8On", "UTF8 on\r\n", [](DoorConfig& c) { c.Utf8 = true; }},
         {"Utf8OnThenOff", "UTF8 ON\r\nUTF8 OFF\r\n", Nothing},
         {"TelnetIsAWholeWord", "TELNETON\r\nUTF8ON\r\nSOCKETS\r\n", Nothing},
         {"CommentedLinkKeywords", ";TELNET ON\r\n;SOCKET\r\n", Nothing},
+        // Values outside their list stop the reading at their line: the lines before it are
+        // applied, the ones after it are not, and BBSTYPE keeps what it was given.
+        {"StatusMaybe", "STATUS MAYBE\r\n", Nothing, DoorConfigError::kStatus},
+        {"StatusWithoutValue", "STATUS\r\n", Nothing, DoorConfigError::kStatus},
+        {"StatusOnOff", "STATUS ONOFF\r\n", Nothing, DoorConfigError::kStatus},
+        {"BbsTypeUnknown", "BBSTYPE FIDO\r\n", Nothing, DoorConfigError::kBbsType},
+        {"BbsTypeWithoutValue", "BBSTYPE\r\n", Nothing, DoorConfigError::kBbsType},
+        {"BbsTypeLonger", "BBSTYPE LOCAL1\r\n", Nothing, DoorConfigError::kBbsType},
+        {"BbsTypeNumber", "BBSTYPE 1\r\n", Nothing, DoorConfigError::kBbsType},
+        {"AfterGoodLines", "MONO\r\nDIGI\r\nstatus yes\r\n",
+         [](DoorConfig& c) {
+           c.ColorDisplay = false;
+           c.Digi = true;
+         },
+         DoorConfigError::kStatus},
+        {"LinesAfterTheBadOneAreNotApplied", "COMPORT 3\r\nSTATUS MAYBE\r\nDIGI\r\nMONO\r\n",
+         [](DoorConfig& c) { c.ComPort = 3; }, DoorConfigError::kStatus},
+        {"BbsTypeBeforeTheBadLineStays", "BBSTYPE WWIV\r\nUTF8 YES\r\n",
+         [](DoorConfig& c) { c.BbsType = 5; }, DoorConfigError::kUtf8},
+        {"TelnetYes", "TELNET YES\r\n", Nothing, DoorConfigError::kTelnet},
+        {"TelnetWithoutValue", "TELNET\r\n", Nothing, DoorConfigError::kTelnet},
+        {"Utf8Maybe", "UTF8 MAYBE\r\n", Nothing, DoorConfigError::kUtf8},
+        {"Utf8WithoutValue", "SOCKET\r\nUTF8\r\n", [](DoorConfig& c) { c.Socket = true; },
+         DoorConfigError::kUtf8},
     }),
-    CaseName<LineCase>);
+    CaseName<ParseCase>);
 
-TEST(ConfigValueTest, ComPortZeroInTheFileReplacesThePortGiven) {
-  ConfigDoor c;
-  c.exit_step().ComPort = 1;
-  c.Write("ZR.1", "COMPORT 0\r\n");
-  ASSERT_FALSE(c.Read("ZR.1").has_value());
-  EXPECT_EQ(c.door.exit_step().ComPort, 0);
-}
-
-TEST(ConfigValueTest, EveryBbsTypeIsAcceptedAndTheTypeIsLocalAfterwards) {
+TEST(ParseDoorConfigTypeTest, EveryBbsTypeIsAcceptedAndTheTypeIsLocalAfterwards) {
   const char* kTypes[] = {"LOCAL", "QBBS",    "WILDCAT",  "PCB12", "WWIV",
                           "PCB15", "RBBS",    "PHOENIX",  "QBBS1", "RBBS1",
                           "PCB14", "DOORSYS", "SPITFIRE", "2AM",   "TRIBBS"};
   for (const char* type : kTypes) {
-    ConfigDoor c;
-    c.Write("ZR.1", std::string("BBSTYPE ") + type + "\r\n");
-    EXPECT_FALSE(c.Read("ZR.1").has_value()) << type;
-    EXPECT_EQ(c.door.config().BbsType, 1) << type;
+    DoorConfigParse parse = ParseDoorConfig(std::string("BBSTYPE ") + type + "\r\n");
+    EXPECT_EQ(parse.error, DoorConfigError::kNone) << type;
+    EXPECT_EQ(parse.config.BbsType, 1) << type;
   }
+}
+
+// A file cut at every length: a keyword cut short is another (unknown) keyword, and a STATUS
+// line cut before its whole value is an invalid value.
+TEST(ParseDoorConfigTruncatedTest, EveryLengthOfASmallFile) {
+  const std::string file = "MONO\r\nSTATUS OFF\r\n";
+  struct Expected {
+    size_t from, to;  // lengths, both included
+    bool mono;
+    DoorConfigError error;
+    bool status_on;
+  };
+  const Expected kExpected[] = {
+      {0, 3, false, DoorConfigError::kNone, true},     // "", "M" .. "MON"
+      {4, 11, true, DoorConfigError::kNone, true},     // "MONO" .. "MONO\r\nSTATU"
+      {12, 15, true, DoorConfigError::kStatus, true},  // "MONO\r\nSTATUS" .. "...STATUS OF"
+      {16, 18, true, DoorConfigError::kNone, false},   // "...STATUS OFF" .. the whole file
+  };
+  for (const Expected& e : kExpected) {
+    for (size_t length = e.from; length <= e.to; ++length) {
+      DoorConfigParse parse = ParseDoorConfig(std::string_view(file).substr(0, length));
+      EXPECT_EQ(parse.error, e.error) << "length " << length;
+      EXPECT_EQ(parse.config.ColorDisplay, e.mono ? std::optional<bool>(false) : std::nullopt)
+          << "length " << length;
+      EXPECT_EQ(parse.config.StatusOn, e.status_on) << "length " << length;
+    }
+  }
+}
+
+// --- Reading the file into the door --------------------------------------------------------
+
+class ConfigDoorTest : public ::testing::Test, public ConfigDoor {};
+
+TEST_F(ConfigDoorTest, TheFileSetsTheDoorsPortAndColour) {
+  Write("ZR.1", "COMPORT 4\r\nMONO\r\nSTATFORE 14\r\n");
+  ASSERT_FALSE(Read("ZR.1").has_value());
+  EXPECT_EQ(door.config().ComPort, 4);
+  EXPECT_FALSE(door.output().ColorDisplay);
+  EXPECT_EQ(door.config().StatusFore, 14);
+  EXPECT_EQ(screen().bells(), 0);
+}
+
+TEST_F(ConfigDoorTest, ComPortZeroInTheFileReplacesThePortGiven) {
+  Write("ZR.1", "COMPORT 0\r\n");
+  DoorSetup setup;
+  setup.ComPort = 1;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  EXPECT_EQ(door.exit_step().ComPort, 0);
+}
+
+TEST_F(ConfigDoorTest, WithoutComPortOrColourTheDoorKeepsItsOwn) {
+  OutputOf(door).ColorDisplay = false;
+  Write("ZR.1", "COMPORT 256\r\nDIGI\r\n");
+  DoorSetup setup;
+  setup.ComPort = 2;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  EXPECT_EQ(door.exit_step().ComPort, 2);
+  EXPECT_FALSE(door.output().ColorDisplay);
+  EXPECT_TRUE(door.config().Digi);
+}
+
+TEST_F(ConfigDoorTest, BbsTypeIsLocalAfterReading) {
+  Write("ZR.1", "BBSTYPE WWIV\r\n");
+  ASSERT_FALSE(Read("ZR.1").has_value());
+  EXPECT_EQ(door.config().BbsType, 1);
 }
 
 // --- Values that end the module -------------------------------------------------------------
@@ -233,20 +327,23 @@ TEST_P(InvalidParameterTest, EndsTheModuleWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(DoorConfig, InvalidParameterTest,
                          ::testing::ValuesIn(std::vector<InvalidCase>{
-                             {"StatusMaybe", "STATUS MAYBE\r\n"},
-                             {"StatusWithoutValue", "STATUS\r\n"},
-                             {"StatusOnOff", "STATUS ONOFF\r\n"},
-                             {"BbsTypeUnknown", "BBSTYPE FIDO\r\n"},
-                             {"BbsTypeWithoutValue", "BBSTYPE\r\n"},
-                             {"BbsTypeLonger", "BBSTYPE LOCAL1\r\n"},
-                             {"BbsTypeNumber", "BBSTYPE 1\r\n"},
-                             {"AfterGoodLines", "MONO\r\nDIGI\r\nstatus yes\r\n"},
-                             {"TelnetYes", "TELNET YES\r\n"},
-                             {"TelnetWithoutValue", "TELNET\r\n"},
-                             {"Utf8Maybe", "UTF8 MAYBE\r\n"},
-                             {"Utf8WithoutValue", "SOCKET\r\nUTF8\r\n"},
+                             {"Status", "STATUS MAYBE\r\n"},
+                             {"BbsType", "BBSTYPE FIDO\r\n"},
+                             {"Telnet", "TELNET YES\r\n"},
+                             {"Utf8", "SOCKET\r\nUTF8\r\n"},
                          }),
                          CaseName<InvalidCase>);
+
+TEST_F(ConfigDoorTest, TheLinesBeforeAnInvalidValueAreApplied) {
+  Write("ZR.1", "MONO\r\nCOMPORT 3\r\nBBSTYPE WWIV\r\nstatus yes\r\nDIGI\r\nCOLOR\r\n");
+  std::optional<ModuleEnd> end = Read("ZR.1");
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_FALSE(door.output().ColorDisplay);
+  EXPECT_EQ(door.config().ComPort, 3);
+  EXPECT_EQ(door.config().BbsType, 5);
+  EXPECT_FALSE(door.config().Digi);
+}
 
 // --- Finding the file -----------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/module_end.h"
@@ -57,12 +58,19 @@ Cell Ch(char ch, uint8_t color, bool blink = false, uint8_t background = 0) {
 // --- The colour code of each character after a backtick ------------------------------------
 
 TEST(ColorCodeTest, EveryCharacterMapsToItsCodeOrNone) {
-  const std::string_view plain = "*1234567890!@#$%";  // codes 0..15 in order
+  // Foreground colours 0..15, then A..P for 16..31 (the blinking ones); every other byte is none.
+  const std::pair<char, int> kCodes[] = {
+      {'*', 0},  {'1', 1},  {'2', 2},  {'3', 3},  {'4', 4},  {'5', 5},  {'6', 6},  {'7', 7},
+      {'8', 8},  {'9', 9},  {'0', 10}, {'!', 11}, {'@', 12}, {'#', 13}, {'$', 14}, {'%', 15},
+      {'A', 16}, {'B', 17}, {'C', 18}, {'D', 19}, {'E', 20}, {'F', 21}, {'G', 22}, {'H', 23},
+      {'I', 24}, {'J', 25}, {'K', 26}, {'L', 27}, {'M', 28}, {'N', 29}, {'O', 30}, {'P', 31},
+  };
   for (int c = 0; c < 256; ++c) {
     char ch = static_cast<char>(c);
     int expected = -1;
-    if (size_t at = plain.find(ch); at != std::string_view::npos) expected = static_cast<int>(at);
-    if (ch >= 'A' && ch <= 'P') expected = 16 + (ch - 'A');
+    for (const auto& [code_char, code] : kCodes) {
+      if (code_char == ch) expected = code;
+    }
     EXPECT_EQ(ColorCodeOf(ch), expected) << "character " << c;
   }
 }

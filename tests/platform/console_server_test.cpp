@@ -2,7 +2,6 @@
 #include "platform/console_server.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,17 +15,14 @@
 
 #include "platform/console_client.h"
 #include "support/game_files.h"
+#include "support/readable.h"
 #include "support/session.h"
 
 namespace keldo {
 namespace {
 
+using testing::Readable;
 using namespace std::chrono_literals;
-
-bool Readable(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
-}
 
 // The next message the viewer gets within a second.
 std::optional<ConsoleMessage> NextMessage(ConsoleClient& client) {

@@ -3,7 +3,6 @@
 #include "platform/console_slot.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <deque>
@@ -11,16 +10,13 @@
 #include <string>
 
 #include "platform/console_client.h"
+#include "support/readable.h"
 #include "support/session.h"
 
 namespace keldo {
 namespace {
 
-bool Readable(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  return ::poll(&p, 1, ms) > 0;
-}
-
+using testing::Readable;
 // A terminal of the test: keys it is given, a pipe that is readable while it has some.
 class PipeConsole : public LocalConsole {
  public:

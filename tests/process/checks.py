@@ -1,5 +1,10 @@
-"""The checks of one process test: a line per check, the closing count, a deadline."""
+"""The checks of one process test: a line per check, the closing count, a deadline, and the
+main() that runs its cases."""
 
+import os
+import shutil
+import sys
+import tempfile
 import time
 
 
@@ -27,3 +32,32 @@ class Checks:
         """Prints "N passed, M failed" and returns the exit status."""
         print("%d passed, %d failed" % (self.passed, self.failed))
         return 0 if self.failed == 0 else 1
+
+
+def run_cases(check, temp_prefix, cases, report=None):
+    """The main() of a process test run as `<script> <keldo> <keldo-admin>`.
+
+    Runs each case, a (label, function(keldo, admin, tmp)) pair, in one temp directory removed
+    afterwards. A case that raises is a failed check and the rest still run; once the deadline
+    has passed, the cases left are one failed check. Returns the exit status: 2 for a wrong
+    command line (with the usage line), else what check.summary() gives. `report`, when given,
+    prints what the cases measured, before the closing line."""
+    if len(sys.argv) != 3:
+        print("usage: %s <keldo> <keldo-admin>" % os.path.basename(sys.argv[0]))
+        return 2
+    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
+    tmp = tempfile.mkdtemp(prefix=temp_prefix)
+    try:
+        for label, case in cases:
+            if check.time_left() <= 0:
+                check(False, "overall deadline", "no time left for " + label)
+                break
+            try:
+                case(keldo, admin, tmp)
+            except Exception as e:  # a broken case must not hide the others
+                check(False, label + " raised", "%s: %s" % (type(e).__name__, e))
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    if report:
+        report()
+    return check.summary()

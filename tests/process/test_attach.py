@@ -14,17 +14,15 @@ file goes with the node.  The idle CPU of the node is measured with and without 
 
 import os
 import re
-import shutil
 import signal
 import socket
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
 from link_caller import Caller  # noqa: E402
 from nodes import NODE_ARGS, Game, cpu_seconds, kill_process, start_socket_node  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
@@ -242,28 +240,11 @@ def no_node(admin, tmp):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: test_attach.py <keldo> <keldo-admin>")
-        return 2
-    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
-    tmp = tempfile.mkdtemp(prefix="keldo-attach-")
-    cases = [
-        ("socket node", lambda: socket_node(keldo, admin, tmp)),
-        ("stale socket", lambda: stale_socket_stdio_node(keldo, admin, tmp)),
-        ("no node", lambda: no_node(admin, tmp)),
-    ]
-    try:
-        for label, case in cases:
-            if check.time_left() <= 0:
-                check(False, "overall deadline", "no time left for " + label)
-                break
-            try:
-                case()
-            except Exception as e:  # a broken case must not hide the others
-                check(False, label + " raised", "%s: %s" % (type(e).__name__, e))
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
-    return check.summary()
+    return run_cases(check, "keldo-attach-", [
+        ("socket node", socket_node),
+        ("stale socket", stale_socket_stdio_node),
+        ("no node", lambda keldo, admin, tmp: no_node(admin, tmp)),
+    ])
 
 
 if __name__ == "__main__":

@@ -22,13 +22,13 @@ import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import termios
 import time
+from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from link_caller import Caller  # noqa: E402
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 import nodes  # noqa: E402
 from nodes import cpu_seconds, free_port, kill_process, wait_process  # noqa: E402
@@ -342,39 +342,25 @@ def telnet_client(keldo, admin, tmp, utf8):
         log.close()
 
 
-def main():
-    if len(sys.argv) != 3:
-        print("usage: test_links.py <keldo> <keldo-admin>")
-        return 2
-    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
-    tmp = tempfile.mkdtemp(prefix="keldo-links-")
-    cases = [
-        ("pty", lambda: pty_device(keldo, admin, tmp, hang_up=False)),
-        ("stdio", lambda: stdio_fossil(keldo, admin, tmp, "FOSSIL")),
-        ("stdio XFOSSIL", lambda: stdio_fossil(keldo, admin, tmp, "XFOSSIL")),
-        ("socket", lambda: socket_link(keldo, admin, tmp, "utf8")),
-        ("telnet", lambda: telnet_client(keldo, admin, tmp, utf8=False)),
-        ("telnet UTF8 ON", lambda: telnet_client(keldo, admin, tmp, utf8=True)),
-        ("pty hang-up", lambda: pty_device(keldo, admin, tmp, hang_up=True)),
-        ("socket hang-up", lambda: socket_link(keldo, admin, tmp, "hangup")),
-        ("socket SIGTERM", lambda: socket_link(keldo, admin, tmp, "sigterm")),
-        ("socket noise", lambda: socket_link(keldo, admin, tmp, "noise")),
-        ("stdio with /dev/tty", lambda: stdio_own_terminal(keldo, admin, tmp)),
-    ]
-    try:
-        for label, case in cases:
-            if time_left() <= 0:
-                check(False, "overall deadline", "no time left for " + label)
-                break
-            try:
-                case()
-            except Exception as e:  # a broken case must not hide the others
-                check(False, label + " raised", "%s: %s" % (type(e).__name__, e))
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
+def report_measured():
     for label, size, took in measured:
         print("     menu reached: %-14s %6d bytes %7.3f s" % (label, size, took))
-    return check.summary()
+
+
+def main():
+    return run_cases(check, "keldo-links-", [
+        ("pty", partial(pty_device, hang_up=False)),
+        ("stdio", partial(stdio_fossil, keyword="FOSSIL")),
+        ("stdio XFOSSIL", partial(stdio_fossil, keyword="XFOSSIL")),
+        ("socket", partial(socket_link, mode="utf8")),
+        ("telnet", partial(telnet_client, utf8=False)),
+        ("telnet UTF8 ON", partial(telnet_client, utf8=True)),
+        ("pty hang-up", partial(pty_device, hang_up=True)),
+        ("socket hang-up", partial(socket_link, mode="hangup")),
+        ("socket SIGTERM", partial(socket_link, mode="sigterm")),
+        ("socket noise", partial(socket_link, mode="noise")),
+        ("stdio with /dev/tty", stdio_own_terminal),
+    ], report=report_measured)
 
 
 if __name__ == "__main__":

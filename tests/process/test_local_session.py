@@ -11,14 +11,12 @@ outside the module list).
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 RECORD_SIZE = 453
@@ -206,23 +204,9 @@ def outside_list(keldo, admin, tmp):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: test_local_session.py <keldo> <keldo-admin>")
-        return 2
-    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
-    tmp = tempfile.mkdtemp(prefix="keldo-pty-")
-    try:
-        for case in (alley_session, other_module, outside_list):
-            if time_left() <= 0:
-                check(False, "overall deadline", "no time left for " + case.__name__)
-                break
-            try:
-                case(keldo, admin, tmp)
-            except Exception as e:  # a broken case must not hide the others
-                check(False, case.__name__ + " raised", "%s: %s" % (type(e).__name__, e))
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
-    return check.summary()
+    return run_cases(check, "keldo-pty-", [
+        (case.__name__, case) for case in (alley_session, other_module, outside_list)
+    ])
 
 
 if __name__ == "__main__":

@@ -10,14 +10,12 @@ the terminal sends them.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 from nodes import cpu_seconds  # noqa: E402
 
@@ -97,18 +95,7 @@ def session_case(keldo, admin, tmp):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: test_sysop_keys.py <keldo> <keldo-admin>")
-        return 2
-    keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
-    tmp = tempfile.mkdtemp(prefix="keldo-pty-")
-    try:
-        session_case(keldo, admin, tmp)
-    except Exception as e:  # report, never hang
-        check(False, "the case raised", "%s: %s" % (type(e).__name__, e))
-    finally:
-        shutil.rmtree(tmp, ignore_errors=True)
-    return check.summary()
+    return run_cases(check, "keldo-pty-", [("the case", session_case)])
 
 
 if __name__ == "__main__":

@@ -60,6 +60,20 @@ int Count(std::string_view text, std::string_view part) {
   return count;
 }
 
+::testing::AssertionResult ShownFrom(std::string_view bytes, std::string_view first,
+                                     std::string_view text) {
+  size_t start = bytes.find(first);
+  if (start == std::string_view::npos) {
+    return ::testing::AssertionFailure()
+           << "the caller was never sent " << ::testing::PrintToString(std::string(first));
+  }
+  std::string shown = WithoutAnsi(bytes.substr(start)).substr(0, text.size());
+  if (shown == text) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "shown " << ::testing::PrintToString(shown) << "\ninstead of "
+         << ::testing::PrintToString(std::string(text));
+}
+
 std::string ClearedRows(int column, int from_row, int to_row) {
   std::string bytes;
   for (int row = from_row; row <= to_row; ++row) {

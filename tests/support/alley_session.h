@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +37,11 @@ class AlleySession : public Session {
 
 /// `bytes` without its ANSI escape sequences (ESC [ ... final byte).
 std::string WithoutAnsi(std::string_view bytes);
+
+/// Whether the caller, from the first `first` in `bytes` on, was shown `text` (ANSI sequences
+/// left out) and then maybe more; the failure names what was shown instead.
+::testing::AssertionResult ShownFrom(std::string_view bytes, std::string_view first,
+                                     std::string_view text);
 
 /// How often `part` occurs in `text`.
 int Count(std::string_view text, std::string_view part);

@@ -8,6 +8,7 @@
 #include "messages/display_columns.h"
 #include "messages/message_effects.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 #include "messages/message_reader.h"
 #include "people_text.h"
 #include "player_argument.h"
@@ -15,8 +16,6 @@
 
 namespace keldo::admin {
 namespace {
-
-constexpr int kWindowColumns = 75;
 
 // The record the messages are applied to, one after the other as the inbox would: the
 // recipient's own when the player file has it, so that his pocket and his hours decide what
@@ -95,7 +94,7 @@ bool WriteBlock(std::ostream& out, int number, MessageRead& read, PlayerRecord& 
   } else {
     for (int i = 0; i < m.LineCount; ++i) {
       std::string line = ForPeopleWithoutCodes(
-          CutToColumns(m.MessageLines[static_cast<size_t>(i)], kWindowColumns));
+          CutToColumns(m.MessageLines[static_cast<size_t>(i)], kMessageWindowColumns));
       line.erase(line.find_last_not_of(' ') + 1);
       out << (line.empty() ? "" : "   ") << line << '\n';
     }

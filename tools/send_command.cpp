@@ -8,6 +8,7 @@
 #include "game_dir.h"
 #include "message_arguments.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 #include "people_text.h"
 #include "player_argument.h"
 #include "player_update.h"
@@ -48,10 +49,10 @@ bool ReadOptions(const std::vector<std::string>& args, size_t& next, SendOptions
     const std::string& value = args[next + 1];
     next += 2;
     if (option == "--from") {
-      std::optional<int64_t> n = NumberArgument(value, 0, 255);
+      std::optional<int64_t> n = NumberArgument(value, 0, kLastMessagePlayer);
       if (!n) {
-        err << "keldo-admin: send: --from takes a player number 0..255, not \""
-            << ForPeople(ShownText(value)) << "\"\n";
+        err << "keldo-admin: send: --from takes a player number 0.." << kLastMessagePlayer
+            << ", not \"" << ForPeople(ShownText(value)) << "\"\n";
         return false;
       }
       options.from = static_cast<int>(*n);
@@ -59,7 +60,7 @@ bool ReadOptions(const std::vector<std::string>& args, size_t& next, SendOptions
       options.alias = MessageLineArgument(value, player::Alias.width, "--alias", err);
       if (!options.alias) return false;
     } else {
-      options.date = MessageLineArgument(value, 8, "--date", err);
+      options.date = MessageLineArgument(value, kMessageDateWidth, "--date", err);
       if (!options.date) return false;
     }
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_limits.h"
+
 namespace keldo {
 
 /// The fifteen kinds of message a message file carries, and kUnknown for a tag that is none of
@@ -35,11 +37,6 @@ const char* KindText(MessageKind kind);
 inline constexpr std::string_view kEndLine =
     "\xAE"
     "EOM\xAF";
-
-/// The lines a message window can hold.
-inline constexpr int kMaxMessageLines = 16;
-/// The longest line of a message window.
-inline constexpr size_t kMessageLineWidth = 80;
 
 /// One item of a "PITEMS" message.
 struct MessageItem {

@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "base/text.h"
+#include "messages/message_limits.h"
 
 namespace keldo {
 namespace {
-
-constexpr size_t kTextWidth = 255;
-constexpr size_t kDateWidth = 8;
-constexpr size_t kMostItems = 15;
-constexpr int kLastItem = 60;
-constexpr int kLastFlirt = 9;
 
 // The lines of a file one after the other.
 class LineReader {
@@ -69,7 +64,7 @@ MessageKind KindOf(std::string_view tag) {
 
 // The number on a line, when it lies within lo..hi.
 std::optional<int64_t> NumberIn(std::string_view line, int64_t lo, int64_t hi) {
-  int64_t n = WholeNumber(line.substr(0, kTextWidth));
+  int64_t n = WholeNumber(line.substr(0, kMessageTextWidth));
   if (n < lo || n > hi) return std::nullopt;
   return n;
 }
@@ -159,7 +154,7 @@ void ReadKind(KindReader& in, MessageRead& read) {
       notices.push_back(in.Notice());
       auto count = in.Number<size_t>(0, kMostItems);
       for (size_t i = 0; i < count && !read.Malformed; ++i) {
-        std::string_view line = in.Line().substr(0, kTextWidth);
+        std::string_view line = in.Line().substr(0, kMessageTextWidth);
         size_t star = line.find('*');
         std::optional<int64_t> item, value;
         if (star != std::string_view::npos) {
@@ -178,7 +173,7 @@ void ReadKind(KindReader& in, MessageRead& read) {
     case MessageKind::kPartner:
     case MessageKind::kAccpart:
     case MessageKind::kRejpart:
-      sender_in(0, 255);
+      sender_in(0, kLastMessagePlayer);
       in.ExpectEnd();
       break;
     case MessageKind::kFired:
@@ -192,7 +187,7 @@ void ReadKind(KindReader& in, MessageRead& read) {
     case MessageKind::kFlirtAnswer:
       sender_in(INT16_MIN, INT16_MAX);
       m.FlirtNo = in.Number<int>(0, kLastFlirt);
-      m.accepted = WholeNumber(in.Line().substr(0, kTextWidth)) == 0;
+      m.accepted = WholeNumber(in.Line().substr(0, kMessageTextWidth)) == 0;
       in.ExpectEnd();
       break;
     case MessageKind::kFlirt:
@@ -284,10 +279,10 @@ MessageRead ReadFirstMessage(std::string_view file) {
   Message& m = read.message;
   std::array<std::string_view, 4> header{};
   for (size_t i = 0; i < header.size() && i < lines.size(); ++i) header[i] = lines[i];
-  m.Kind = std::string(header[0].substr(0, kTextWidth));
-  m.Date = Shown(header[1], kDateWidth);
-  m.SenderAlias = Shown(header[2], kTextWidth);
-  m.SenderNoText = std::string(header[3].substr(0, kTextWidth));
+  m.Kind = std::string(header[0].substr(0, kMessageTextWidth));
+  m.Date = Shown(header[1], kMessageDateWidth);
+  m.SenderAlias = Shown(header[2], kMessageTextWidth);
+  m.SenderNoText = std::string(header[3].substr(0, kMessageTextWidth));
   m.SenderNo = WholeNumber(m.SenderNoText);
   // An end line inside the header leaves a message that cannot be read as its kind.
   m.kind = lines.size() < header.size() ? MessageKind::kUnknown : KindOf(m.Kind);

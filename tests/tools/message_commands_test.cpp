@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/player_record.h"
+#include "messages/message_limits.h"
 #include "messages/message_reader.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
@@ -347,6 +348,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OptionWithoutValue", {"5", "PARTNER", "--from"}, "--from needs a value"},
         RefusedCase{"UnknownOption", {"5", "PARTNER", "--frmo", "3"}, "unknown option --frmo"}),
     testing::CaseName<RefusedCase>);
+
+// send --help gives the limits the reader and send go by (message_limits.h), so the text cannot
+// drift from them; the figures themselves are pinned by the cases above.
+TEST(SendHelp, GivesTheLimitsOfTheMessageFormat) {
+  std::string help = RunAdminLine({"send", "--help"}).out;
+  struct Figure {
+    std::string before;
+    size_t limit;
+    std::string after;
+  };
+  for (const Figure& f : std::vector<Figure>{
+           {"of player N (0..", kLastMessagePlayer, ")"},
+           {"the sender's player number 0..", kLastMessagePlayer, " (default N"},
+           {"the date line, up to ", kMessageDateWidth, " characters"},
+           {"a note, up to ", kMostBodyLines, " lines\n"},
+           {"HOURS 1..", kMostSabotageHours, " explaining"},
+           {"FLIRT 0..", kLastFlirt, ", a flirt to answer"},
+           {"flirt FLIRT 0..", kLastFlirt, " answered"},
+           {"up to ", kMostItems, " items, ITEM 0.."},
+           {"ITEM 0..", kLastItem, ", VALUE"},
+           {"at most ", kMessageLineWidth, " characters of code page 437"},
+       }) {
+    std::string figure = f.before + std::to_string(f.limit) + f.after;
+    EXPECT_NE(help.find(figure), std::string::npos) << figure;
+  }
+}
 
 TEST_F(MessageCommandsTest, SendRefusesWhatTheFilesCannotGive) {
   struct Case {

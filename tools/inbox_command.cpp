@@ -46,16 +46,16 @@ std::string Signed(int64_t n) {
 
 // What the message changes in the record, in the names `show` gives the fields.
 std::string Effect(const Message& m) {
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kTransfer:
     case MessageKind::kTampered:
-      return "BankMoney " + Signed(m.amount);
+      return "BankMoney " + Signed(m.Amount);
     case MessageKind::kMwanted:
       return "MostWanted +1";
     case MessageKind::kPbonus:
-      return "Esteem " + Signed(m.esteem) + ", TotalHours " + Signed(m.hours);
+      return "Esteem " + Signed(m.Esteem) + ", TotalHours " + Signed(m.Hours);
     case MessageKind::kSabotage:
-      return "HoursLost " + Signed(m.hours) + ", HoursLostTotal " + Signed(m.hours);
+      return "HoursLost " + Signed(m.Hours) + ", HoursLostTotal " + Signed(m.Hours);
     case MessageKind::kFired:
       return "PartnerName, PartnerNo and RequestedPartner cleared";
     case MessageKind::kChief:
@@ -66,8 +66,8 @@ std::string Effect(const Message& m) {
 }
 
 std::string KindName(const Message& m) {
-  if (m.kind != MessageKind::kUnknown) return KindText(m.kind);
-  return "unknown kind \"" + ForPeople(ShownText(m.Kind)) + "\"";
+  if (m.Kind != MessageKind::kUnknown) return KindText(m.Kind);
+  return "unknown kind \"" + ForPeople(ShownText(m.TagLine)) + "\"";
 }
 
 // One block: the header line, the lines the window would show, and what is special about it.
@@ -99,7 +99,7 @@ bool WriteBlock(std::ostream& out, int number, MessageRead& read, PlayerRecord& 
       out << (line.empty() ? "" : "   ") << line << '\n';
     }
   }
-  if (m.kind == MessageKind::kTampered || m.kind == MessageKind::kSabotage) {
+  if (m.Kind == MessageKind::kTampered || m.Kind == MessageKind::kSabotage) {
     note("the sender is not shown to the player");
   }
   if (std::string effect = Effect(m); !effect.empty()) note(effect);

@@ -63,7 +63,7 @@ bool TakesReply(MessageKind kind) {
 }
 
 bool CanReply(const Visit& visit, const Message& m) {
-  return TakesReply(m.kind) && m.SenderNo >= 0 && m.SenderNo <= kLastMessagePlayer &&
+  return TakesReply(m.Kind) && m.SenderNo >= 0 && m.SenderNo <= kLastMessagePlayer &&
          !IsOwn(visit, m);
 }
 
@@ -72,7 +72,7 @@ bool CanReply(const Visit& visit, const Message& m) {
 // shows the Chief.
 void Header(Visit& visit, const Message& m) {
   Door& door = visit.door;
-  bool show_alias = NamesSender(m.kind) && (!IsOwn(visit, m) || m.kind == MessageKind::kChief);
+  bool show_alias = NamesSender(m.Kind) && (!IsOwn(visit, m) || m.Kind == MessageKind::kChief);
   int date_width = static_cast<int>(StripCodes(m.Date).size());
   std::string alias;
   int width = date_width;
@@ -124,7 +124,7 @@ int ShowFooter(Door& door, Footer footer) {
 }
 
 void AnswerStep(Visit& visit, const Message& m, int footer_column) {
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kFlirt:
       FlirtPrompt(visit, m, footer_column);
       break;

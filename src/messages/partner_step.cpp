@@ -90,7 +90,7 @@ void AnswerRequest(Visit& visit, const Message& m) {
 }  // namespace
 
 void PartnerStep(Visit& visit, const Message& m, int footer_column) {
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kPartner:
       AnswerRequest(visit, m);
       break;

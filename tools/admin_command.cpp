@@ -92,11 +92,19 @@ void WriteOverview(std::ostream& to) {
   }
 }
 
+}  // namespace
+
 bool IsHelp(std::string_view arg) {
   return arg == "--help" || arg == "-h";
 }
 
-}  // namespace
+void WriteHelp(std::ostream& to, std::string_view name) {
+  for (const AdminCommand& command : kCommands) {
+    if (command.name != name) continue;
+    WriteUsage(to, command);
+    to << command.help;
+  }
+}
 
 std::span<const AdminCommand> AdminCommands() {
   return kCommands;
@@ -114,12 +122,11 @@ int RunAdmin(const std::vector<std::string>& args, CommandIo& io) {
   for (const AdminCommand& command : kCommands) {
     if (args[0] != command.name) continue;
     std::vector<std::string> rest(args.begin() + 1, args.end());
-    for (const std::string& arg : rest) {
-      if (IsHelp(arg)) {
-        WriteUsage(io.out, command);
-        io.out << command.help;
-        return 0;
-      }
+    // Help is asked for before the positional arguments; later, "-h" may be a value (a text to
+    // send, a field's new value), so only a command's own options can ask for it there.
+    if (!rest.empty() && IsHelp(rest[0])) {
+      WriteHelp(io.out, command.name);
+      return 0;
     }
     if (rest.size() < command.min_args || rest.size() > command.max_args) {
       WriteUsage(io.err, command);

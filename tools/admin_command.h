@@ -31,8 +31,14 @@ struct AdminCommand {
 /// Every subcommand, in the order `keldo-admin --help` lists them.
 std::span<const AdminCommand> AdminCommands();
 
+/// "--help" or "-h".
+bool IsHelp(std::string_view arg);
+/// The --help text of the subcommand `name`: its usage line, then its help.
+void WriteHelp(std::ostream& to, std::string_view name);
+
 /// keldo-admin with `args` (without the program's name): finds the subcommand, answers
-/// --help, checks the number of arguments and runs it.  Returns the exit code: 2 for a usage
+/// --help or -h as its first argument (or as the first argument of all: the command list),
+/// checks the number of arguments and runs it.  Returns the exit code: 2 for a usage
 /// error (a usage message on `err`).
 int RunAdmin(const std::vector<std::string>& args, CommandIo& io);
 

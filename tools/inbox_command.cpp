@@ -8,6 +8,7 @@
 #include "messages/display_columns.h"
 #include "messages/message_effects.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 #include "messages/message_reader.h"
 #include "people_text.h"
 #include "player_argument.h"
@@ -15,8 +16,6 @@
 
 namespace keldo::admin {
 namespace {
-
-constexpr int kWindowColumns = 75;
 
 // The record the messages are applied to, one after the other as the inbox would: the
 // recipient's own when the player file has it, so that his pocket and his hours decide what
@@ -47,16 +46,16 @@ std::string Signed(int64_t n) {
 
 // What the message changes in the record, in the names `show` gives the fields.
 std::string Effect(const Message& m) {
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kTransfer:
     case MessageKind::kTampered:
-      return "BankMoney " + Signed(m.amount);
+      return "BankMoney " + Signed(m.Amount);
     case MessageKind::kMwanted:
       return "MostWanted +1";
     case MessageKind::kPbonus:
-      return "Esteem " + Signed(m.esteem) + ", TotalHours " + Signed(m.hours);
+      return "Esteem " + Signed(m.Esteem) + ", TotalHours " + Signed(m.Hours);
     case MessageKind::kSabotage:
-      return "HoursLost " + Signed(m.hours) + ", HoursLostTotal " + Signed(m.hours);
+      return "HoursLost " + Signed(m.Hours) + ", HoursLostTotal " + Signed(m.Hours);
     case MessageKind::kFired:
       return "PartnerName, PartnerNo and RequestedPartner cleared";
     case MessageKind::kChief:
@@ -67,8 +66,8 @@ std::string Effect(const Message& m) {
 }
 
 std::string KindName(const Message& m) {
-  if (m.kind != MessageKind::kUnknown) return KindText(m.kind);
-  return "unknown kind \"" + ForPeople(ShownText(m.Kind)) + "\"";
+  if (m.Kind != MessageKind::kUnknown) return KindText(m.Kind);
+  return "unknown kind \"" + ForPeople(ShownText(m.TagLine)) + "\"";
 }
 
 // One block: the header line, the lines the window would show, and what is special about it.
@@ -95,12 +94,12 @@ bool WriteBlock(std::ostream& out, int number, MessageRead& read, PlayerRecord& 
   } else {
     for (int i = 0; i < m.LineCount; ++i) {
       std::string line = ForPeopleWithoutCodes(
-          CutToColumns(m.MessageLines[static_cast<size_t>(i)], kWindowColumns));
+          CutToColumns(m.MessageLines[static_cast<size_t>(i)], kMessageWindowColumns));
       line.erase(line.find_last_not_of(' ') + 1);
       out << (line.empty() ? "" : "   ") << line << '\n';
     }
   }
-  if (m.kind == MessageKind::kTampered || m.kind == MessageKind::kSabotage) {
+  if (m.Kind == MessageKind::kTampered || m.Kind == MessageKind::kSabotage) {
     note("the sender is not shown to the player");
   }
   if (std::string effect = Effect(m); !effect.empty()) note(effect);

@@ -5,6 +5,7 @@
 
 #include "arguments.h"
 #include "messages/message.h"
+#include "messages/message_limits.h"
 #include "people_text.h"
 
 namespace keldo::admin {
@@ -31,10 +32,6 @@ constexpr int64_t kI16Min = std::numeric_limits<int16_t>::min();
 constexpr int64_t kI16Max = std::numeric_limits<int16_t>::max();
 constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
-// The reader keeps fifteen lines of a body and fifteen items; more would never reach the player.
-constexpr size_t kMostLines = 15;
-constexpr int64_t kLastItem = 60;
-constexpr int64_t kLastFlirt = 9;
 
 const std::vector<KindSpec>& Kinds() {
   static const std::vector<KindSpec> kinds = {
@@ -46,7 +43,7 @@ const std::vector<KindSpec>& Kinds() {
       {"TAMPERED",
        nullptr,
        {{ArgType::kText, "NOTICE"}, {ArgType::kNumber, "AMOUNT", kI32Min, kI32Max}}},
-      {"SABOTAGE", nullptr, {{ArgType::kNumber, "HOURS", 1, 3}}},
+      {"SABOTAGE", nullptr, {{ArgType::kNumber, "HOURS", 1, kMostSabotageHours}}},
       {"FLIRT", nullptr, {{ArgType::kNumber, "FLIRT", 0, kLastFlirt}}},
       {"FLIRT ANSWER",
        "FLIRT-ANSWER",
@@ -161,10 +158,15 @@ std::optional<KindLines> ParseKindLines(std::string_view name, const std::vector
   bool open_ended = !spec->args.empty() && (spec->args.back().type == ArgType::kBody ||
                                             spec->args.back().type == ArgType::kItems);
   size_t fixed = spec->args.size() - (open_ended ? 1 : 0);
-  size_t most = fixed + (open_ended ? kMostLines : 0);
+  // The reader shows fifteen lines of a body and takes fifteen items; more would never reach the
+  // player.
+  size_t most_open = !open_ended                                 ? 0
+                     : spec->args.back().type == ArgType::kItems ? kMostItems
+                                                                 : kMostBodyLines;
+  size_t most = fixed + most_open;
   if (args.size() < fixed || args.size() > most) {
     err << "keldo-admin: send: " << Usage(*spec);
-    if (open_ended) err << "  (at most " << kMostLines << ")";
+    if (open_ended) err << "  (at most " << most_open << ")";
     err << '\n';
     return std::nullopt;
   }

@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "base/text.h"
+#include "messages/message_limits.h"
 #include "people_text.h"
 
 namespace keldo::admin {
@@ -17,10 +18,10 @@ std::optional<int> PlayerArgument(const std::string& text, CommandIo& io) {
 
 std::optional<int> MessagePlayerArgument(std::string_view command, const std::string& text,
                                          CommandIo& io) {
-  std::optional<int64_t> number = NumberArgument(text, 0, 255);
+  std::optional<int64_t> number = NumberArgument(text, 0, kLastMessagePlayer);
   if (!number) {
-    io.err << "keldo-admin: " << command << ": N must be a player number 0..255, not \""
-           << ForPeople(ShownText(text)) << "\"\n";
+    io.err << "keldo-admin: " << command << ": N must be a player number 0.." << kLastMessagePlayer
+           << ", not \"" << ForPeople(ShownText(text)) << "\"\n";
     return std::nullopt;
   }
   return static_cast<int>(*number);

@@ -1,100 +1,54 @@
 #include "record_fields.h"
 
+#include <type_traits>
+#include <vector>
+
 #include "base/text.h"
 
 namespace keldo::admin {
 namespace {
 
-constexpr NamedField U8(std::string_view name, Field<uint8_t> field) {
-  return {name, FieldType::kU8, field.offset, 0};
-}
-constexpr NamedField I16(std::string_view name, Field<int16_t> field) {
-  return {name, FieldType::kI16, field.offset, 0};
-}
-constexpr NamedField U16(std::string_view name, Field<uint16_t> field) {
-  return {name, FieldType::kU16, field.offset, 0};
-}
-constexpr NamedField I32(std::string_view name, Field<int32_t> field) {
-  return {name, FieldType::kI32, field.offset, 0};
-}
-constexpr NamedField Str(std::string_view name, StrField field) {
-  return {name, FieldType::kStr, field.offset, field.width};
+// The FieldType of a number field's type; a type `show` and `set` cannot handle stops the build.
+template <typename T>
+constexpr FieldType NumberType() {
+  if constexpr (std::is_same_v<T, uint8_t>) {
+    return FieldType::kU8;
+  } else if constexpr (std::is_same_v<T, int16_t>) {
+    return FieldType::kI16;
+  } else if constexpr (std::is_same_v<T, uint16_t>) {
+    return FieldType::kU16;
+  } else {
+    static_assert(std::is_same_v<T, int32_t>, "a field type keldo-admin does not know");
+    return FieldType::kI32;
+  }
 }
 
-using namespace player;
-
-constexpr NamedField kFields[] = {
-    U8("PlayerNo", PlayerNo),
-    Str("RealName", RealName),
-    Str("Alias", Alias),
-    U8("Rank", Rank),
-    U8("Sex", Sex),
-    I16("Health", Health),
-    I16("Esteem", Esteem),
-    U8("Weapon", Weapon),
-    U8("Gear", Gear),
-    I32("PocketMoney", PocketMoney),
-    I32("BankMoney", BankMoney),
-    U8("MostWanted", MostWanted),
-    U8("Pocket0", Pocket(0)),
-    U8("Pocket1", Pocket(1)),
-    U8("Pocket2", Pocket(2)),
-    U8("Pocket3", Pocket(3)),
-    U8("Pocket4", Pocket(4)),
-    U8("Pocket5", Pocket(5)),
-    U8("Pocket6", Pocket(6)),
-    U8("Pocket7", Pocket(7)),
-    U8("Pocket8", Pocket(8)),
-    U8("Pocket9", Pocket(9)),
-    I16("TotalHours", TotalHours),
-    U16("AtmPin", AtmPin),
-    U8("AtmLocked", AtmLocked),
-    U8("LossExemptA", LossExemptA),
-    U8("LossExemptB", LossExemptB),
-    U8("MoneyOnGround", MoneyOnGround),
-    U8("SabotagedToday", SabotagedToday),
-    U8("AtmHackedToday", AtmHackedToday),
-    U8("DiceWon", DiceWon),
-    U8("PayoffTaken", PayoffTaken),
-    U8("PillTaken", PillTaken),
-    U8("ChoiceMark", ChoiceMark),
-    U8("FoughtToday", FoughtToday),
-    U8("MoneyFound", MoneyFound),
-    U8("ChiefNotice", ChiefNotice),
-    I16("HoursLost", HoursLost),
-    I16("HoursUsed", HoursUsed),
-    I16("HoursLostTotal", HoursLostTotal),
-    I16("BonusHours", BonusHours),
-    I16("DailyHours", DailyHours),
-    I16("PocketValue0", PocketValue(0)),
-    I16("PocketValue1", PocketValue(1)),
-    I16("PocketValue2", PocketValue(2)),
-    I16("PocketValue3", PocketValue(3)),
-    I16("PocketValue4", PocketValue(4)),
-    I16("PocketValue5", PocketValue(5)),
-    I16("PocketValue6", PocketValue(6)),
-    I16("PocketValue7", PocketValue(7)),
-    I16("PocketValue8", PocketValue(8)),
-    I16("PocketValue9", PocketValue(9)),
-    I16("Arrests", Arrests),
-    I16("Kills", Kills),
-    U8("DiceGames", DiceGames),
-    U8("PartnerNo", PartnerNo),
-    U8("RequestedPartner", RequestedPartner),
-    U8("AtmHacks", AtmHacks),
-    Str("PartnerName", PartnerName),
-    I16("Weight", Weight),
-};
+// The fields of player_fields.def, a run of slots as one field per slot named NameSlot.
+std::vector<NamedField> ListFields() {
+  std::vector<NamedField> fields;
+#define PLAYER_FIELD(Type, Name, Offset) \
+  fields.push_back({#Name, NumberType<Type>(), player::Name.offset, 0});
+#define PLAYER_STR(Name, Offset, Width) \
+  fields.push_back({#Name, FieldType::kStr, player::Name.offset, player::Name.width});
+#define PLAYER_SLOTS(Type, Name, Offset, Count)                                            \
+  for (size_t slot = 0; slot < player::k##Name##Slots; ++slot) {                           \
+    fields.push_back(                                                                      \
+        {#Name + std::to_string(slot), NumberType<Type>(), player::Name(slot).offset, 0}); \
+  }
+#include "data/player_fields.def"
+  return fields;
+}
 
 }  // namespace
 
 std::span<const NamedField> RecordFields() {
-  return kFields;
+  static const std::vector<NamedField> fields = ListFields();
+  return fields;
 }
 
 const NamedField* FindField(std::string_view name) {
   std::string wanted = UpperCase(name);
-  for (const NamedField& field : kFields) {
+  for (const NamedField& field : RecordFields()) {
     if (UpperCase(field.name) == wanted) return &field;
   }
   return nullptr;

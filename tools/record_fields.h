@@ -12,16 +12,16 @@ namespace keldo::admin {
 /// The type of a named field of the player record, which fixes the values it can hold.
 enum class FieldType { kU8, kI16, kU16, kI32, kStr };
 
-/// One field of the player record by the name the code gives it (player_record.h), for
+/// One field of the player record by the name the code gives it (player_fields.def), for
 /// `show` and `set`.  The pocket's slots are Pocket0..Pocket9 and PocketValue0..PocketValue9.
 struct NamedField {
-  std::string_view name;
+  std::string name;
   FieldType type;
   size_t offset;
   size_t width;  // characters of a Str field; 0 for a number
 };
 
-/// Every named field, in record order.
+/// Every named field of player_fields.def, in its order (the record's).
 std::span<const NamedField> RecordFields();
 /// The field of that name, in any case; nullptr when there is none.
 const NamedField* FindField(std::string_view name);

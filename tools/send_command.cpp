@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 
 #include "arguments.h"
 #include "base/text.h"
@@ -8,6 +9,7 @@
 #include "game_dir.h"
 #include "message_arguments.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 #include "people_text.h"
 #include "player_argument.h"
 #include "player_update.h"
@@ -27,43 +29,47 @@ constexpr std::string_view kChiefSender =
     "\xAE"
     "The Chief\xAF";
 
+enum class OptionsRead { kRead, kHelp, kRefused };
+
 // Reads --from, --alias and --date up to the first other argument (or "--"); `next` is left at
-// the first of the kind's arguments.  False after a message.
-bool ReadOptions(const std::vector<std::string>& args, size_t& next, SendOptions& options,
-                 std::ostream& err) {
-  while (next < args.size() && args[next].starts_with("--")) {
+// the first of the kind's arguments.  A "--help" or "-h" among them asks for the help; as the
+// value of an option or after the options it is text like any other.  kRefused after a message.
+OptionsRead ReadOptions(const std::vector<std::string>& args, size_t& next, SendOptions& options,
+                        std::ostream& err) {
+  while (next < args.size() && (args[next].starts_with("--") || IsHelp(args[next]))) {
     const std::string& option = args[next];
     if (option == "--") {
       ++next;
-      return true;
+      return OptionsRead::kRead;
     }
+    if (IsHelp(option)) return OptionsRead::kHelp;
     if (option != "--from" && option != "--alias" && option != "--date") {
       err << "keldo-admin: send: unknown option " << ForPeople(ShownText(option)) << '\n';
-      return false;
+      return OptionsRead::kRefused;
     }
     if (next + 1 >= args.size()) {
       err << "keldo-admin: send: " << option << " needs a value\n";
-      return false;
+      return OptionsRead::kRefused;
     }
     const std::string& value = args[next + 1];
     next += 2;
     if (option == "--from") {
-      std::optional<int64_t> n = NumberArgument(value, 0, 255);
+      std::optional<int64_t> n = NumberArgument(value, 0, kLastMessagePlayer);
       if (!n) {
-        err << "keldo-admin: send: --from takes a player number 0..255, not \""
-            << ForPeople(ShownText(value)) << "\"\n";
-        return false;
+        err << "keldo-admin: send: --from takes a player number 0.." << kLastMessagePlayer
+            << ", not \"" << ForPeople(ShownText(value)) << "\"\n";
+        return OptionsRead::kRefused;
       }
       options.from = static_cast<int>(*n);
     } else if (option == "--alias") {
       options.alias = MessageLineArgument(value, player::Alias.width, "--alias", err);
-      if (!options.alias) return false;
+      if (!options.alias) return OptionsRead::kRefused;
     } else {
-      options.date = MessageLineArgument(value, 8, "--date", err);
-      if (!options.date) return false;
+      options.date = MessageLineArgument(value, kMessageDateWidth, "--date", err);
+      if (!options.date) return OptionsRead::kRefused;
     }
   }
-  return true;
+  return OptionsRead::kRead;
 }
 
 std::string Today(Door& door) {
@@ -74,11 +80,22 @@ std::string Today(Door& door) {
 }  // namespace
 
 int RunSend(const std::vector<std::string>& args, CommandIo& io) {
-  std::optional<int> recipient = MessagePlayerArgument("send", args[1], io);
-  if (!recipient) return 2;
+  // The options are read first, so that a request for help among them is answered whatever
+  // else the line holds; what they refuse is told after what the recipient's number has to say.
   size_t next = 3;
   SendOptions options;
-  if (!ReadOptions(args, next, options, io.err)) return 2;
+  std::ostringstream options_err;
+  OptionsRead read = ReadOptions(args, next, options, options_err);
+  if (read == OptionsRead::kHelp) {
+    WriteHelp(io.out, "send");
+    return 0;
+  }
+  std::optional<int> recipient = MessagePlayerArgument("send", args[1], io);
+  if (!recipient) return 2;
+  if (read == OptionsRead::kRefused) {
+    io.err << options_err.str();
+    return 2;
+  }
   std::optional<KindLines> kind =
       ParseKindLines(args[2], std::vector<std::string>(args.begin() + next, args.end()), io.err);
   if (!kind) return 2;

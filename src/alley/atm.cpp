@@ -30,6 +30,14 @@ int32_t RoomIn(int32_t money) {
 constexpr std::string_view kWarningNews =
     "`MWARNING! `@ILLEGAL ATM ACCESS!`! Be advised to change your Pin #";
 
+// The account one visit to the ATM works, by the game's names.
+struct AtmState {
+  bool Hacking = false;  // another player's account, reached with his PIN
+  int Victim = 0;        // the account's record index
+  int32_t StealLimit = 0;
+  int32_t Amount = 0;  // the amount typed
+};
+
 // One visit to the ATM.
 class AtmVisit {
  public:
@@ -41,7 +49,9 @@ class AtmVisit {
   PlayerRecord& record() { return visit_.Record; }
   int32_t ReadPin();
   void BreakIn(int32_t pin);
-  bool VictimMarked() { return Hacking && FileExists(door_.files, AtmMarkerName(Victim)); }
+  bool VictimMarked() {
+    return atm_.Hacking && FileExists(door_.files, AtmMarkerName(atm_.Victim));
+  }
   void ShowAccount();
   void AtmMenu();
   void ReadAmount(int32_t limit);
@@ -54,10 +64,7 @@ class AtmVisit {
   AlleyRun& run_;
   Door& door_;
   AccountTables tables_;
-  bool Hacking = false;
-  int Victim = 0;  // the account's record index
-  int32_t StealLimit = 0;
-  int32_t Amount = 0;
+  AtmState atm_;
 };
 
 void AtmVisit::Run() {
@@ -97,13 +104,13 @@ void AtmVisit::BreakIn(int32_t pin) {
   for (int k = 0; k < tables_.AccountCount; ++k) {
     auto slot = static_cast<size_t>(k);
     if (tables_.AccountPins[slot] != pin || run_.HackedThisRun[slot]) continue;
-    Victim = k;
+    atm_.Victim = k;
     int64_t percent = int64_t{visit_.random(9)} + visit_.Settings.Get(maintenance::AtmStealPercent);
-    StealLimit = StealLimitOf(percent, tables_.AccountBalances[slot]);
+    atm_.StealLimit = StealLimitOf(percent, tables_.AccountBalances[slot]);
     GotoXY(door_, 25, 15);
-    Hacking = true;
+    atm_.Hacking = true;
     offered = true;
-    Print(door_, "`@Illegal Access - Of Account #" + NumText(Victim) +
+    Print(door_, "`@Illegal Access - Of Account #" + NumText(atm_.Victim) +
                      ".`3 Continue? `9[`!Y`3/`!N`9]`3 : ");
     if (ChooseKey(door_, "NY") == 'Y') {
       // Also in test mode: the warning stands until a break-in has moved money.
@@ -119,7 +126,7 @@ void AtmVisit::BreakIn(int32_t pin) {
     }
   }
   if (!offered) AccessDenied();
-  Hacking = false;
+  atm_.Hacking = false;
 }
 
 // The account's lines; the cursor stands at column 25, row 17.  Amounts end at column 50.
@@ -134,7 +141,7 @@ void AtmVisit::ShowAccount() {
   } else {
     Print(door_, "`9[`!W`9] `3Withdraw");
   }
-  std::string bank = NumText(Hacking ? StealLimit : record().Get(player::BankMoney));
+  std::string bank = NumText(atm_.Hacking ? atm_.StealLimit : record().Get(player::BankMoney));
   GotoXY(door_, 51 - static_cast<int>(bank.size()), 18);
   Print(door_, "`!" + bank);
   GotoXY(door_, 25, 19);
@@ -153,32 +160,32 @@ void AtmVisit::AtmMenu() {
 // balance no amount could be within 0..limit, and the prompt would never end.
 void AtmVisit::ReadAmount(int32_t limit) {
   do {
-    Amount = 0;
+    atm_.Amount = 0;
     GotoXY(door_, 46, 23);
     ClearEol(door_);
     std::string text = InputLine(door_, 10);
     if (UpperCase(text) == "A") {
-      Amount = limit;
+      atm_.Amount = limit;
     } else {
       int64_t typed = WholeNumber(text);
-      Amount = typed == Saturate<int32_t>(typed) ? static_cast<int32_t>(typed) : 0;
+      atm_.Amount = typed == Saturate<int32_t>(typed) ? static_cast<int32_t>(typed) : 0;
     }
-  } while (Amount != 0 && !(Amount >= 0 && Amount <= limit));
+  } while (atm_.Amount != 0 && !(atm_.Amount >= 0 && atm_.Amount <= limit));
 }
 
 void AtmVisit::Withdraw() {
   GotoXY(door_, 25, 23);
   Print(door_, "`3How Much To Withdraw? ");
-  ReadAmount(Hacking ? StealLimit : record().Get(player::BankMoney));
-  Amount = std::min(Amount, RoomIn(record().Get(player::PocketMoney)));
-  if (Amount == 0) return;
-  if (!Hacking) {
-    AddTo(record(), player::PocketMoney, Amount);
-    AddTo(record(), player::BankMoney, -Amount);
+  ReadAmount(atm_.Hacking ? atm_.StealLimit : record().Get(player::BankMoney));
+  atm_.Amount = std::min(atm_.Amount, RoomIn(record().Get(player::PocketMoney)));
+  if (atm_.Amount == 0) return;
+  if (!atm_.Hacking) {
+    AddTo(record(), player::PocketMoney, atm_.Amount);
+    AddTo(record(), player::BankMoney, -atm_.Amount);
     SaveOwnRecord(visit_);
     return;
   }
-  if (!MarkAccount(visit_, Victim)) {
+  if (!MarkAccount(visit_, atm_.Victim)) {
     // Another node withdrew from this account since the menu was drawn: no money moves.
     ClearLines(door_, 25, 23, 23);
     GotoXY(door_, 25, 18);
@@ -186,13 +193,14 @@ void AtmVisit::Withdraw() {
     AccessDenied();
     return;
   }
-  run_.HackedThisRun[static_cast<size_t>(Victim)] = true;
-  WriteMessage(visit_, Victim, "TAMPERED",
-               {"`!Someone has accessed your Account and stolen `0$" + NumText(Amount) + "`!!"},
-               -Amount);
+  run_.HackedThisRun[static_cast<size_t>(atm_.Victim)] = true;
+  WriteMessage(
+      visit_, atm_.Victim, "TAMPERED",
+      {"`!Someone has accessed your Account and stolen `0$" + NumText(atm_.Amount) + "`!!"},
+      -atm_.Amount);
   ReloadOwnRecord(visit_);
   CountBreakIn();
-  AddTo(record(), player::PocketMoney, Amount);
+  AddTo(record(), player::PocketMoney, atm_.Amount);
   SaveOwnRecord(visit_);
 }
 
@@ -200,21 +208,22 @@ void AtmVisit::Deposit() {
   GotoXY(door_, 25, 23);
   Print(door_, "`3How Much To Deposit? ");
   ReadAmount(record().Get(player::PocketMoney));
-  if (!Hacking) Amount = std::min(Amount, RoomIn(record().Get(player::BankMoney)));
-  if (Amount == 0) return;
-  if (!Hacking) {
-    AddTo(record(), player::BankMoney, Amount);
-    AddTo(record(), player::PocketMoney, -Amount);
+  if (!atm_.Hacking) atm_.Amount = std::min(atm_.Amount, RoomIn(record().Get(player::BankMoney)));
+  if (atm_.Amount == 0) return;
+  if (!atm_.Hacking) {
+    AddTo(record(), player::BankMoney, atm_.Amount);
+    AddTo(record(), player::PocketMoney, -atm_.Amount);
     SaveOwnRecord(visit_);
     return;
   }
-  run_.HackedThisRun[static_cast<size_t>(Victim)] = true;
-  WriteMessage(visit_, Victim, "TAMPERED",
-               {"`!Someone has accessed your Account and deposited `0$" + NumText(Amount) + "`!!"},
-               Amount);
+  run_.HackedThisRun[static_cast<size_t>(atm_.Victim)] = true;
+  WriteMessage(
+      visit_, atm_.Victim, "TAMPERED",
+      {"`!Someone has accessed your Account and deposited `0$" + NumText(atm_.Amount) + "`!!"},
+      atm_.Amount);
   ReloadOwnRecord(visit_);
   CountBreakIn();
-  AddTo(record(), player::PocketMoney, -Amount);
+  AddTo(record(), player::PocketMoney, -atm_.Amount);
   SaveOwnRecord(visit_);
 }
 

@@ -11,6 +11,7 @@
 #include "messages/display_columns.h"
 #include "messages/message.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 
 namespace keldo {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 constexpr int kFooterRow = 24;
 constexpr int kAnswerColumn = 4;
 constexpr int kAnswerRow = 23;
-constexpr int kWindowColumns = 75;
 
 // What an accepted flirt gives, by Random(6): amount = per_flirt * (flirt + 1) + fixed.
 struct Gain {
@@ -37,7 +37,7 @@ constexpr Gain kGains[6] = {
 };
 
 void Answer(Visit& visit, const Message& m, int answer) {
-  if (m.SenderNo < 0 || m.SenderNo > 255) return;
+  if (m.SenderNo < 0 || m.SenderNo > kLastMessagePlayer) return;
   WriteFlirtAnswer(visit, static_cast<int>(m.SenderNo), m.FlirtNo, answer);
 }
 
@@ -56,8 +56,8 @@ void FlirtPrompt(Visit& visit, const Message& m, int footer_column) {
     Print(door, "`3You gain `!" + NumText(amount) + gain.after_amount);
     Answer(visit, m, 0);
   } else {
-    Print(door,
-          AliasLine("`!", m.SenderAlias, "`3 will be disappointed, but notified.", kWindowColumns));
+    Print(door, AliasLine("`!", m.SenderAlias, "`3 will be disappointed, but notified.",
+                          kMessageWindowColumns));
     Answer(visit, m, 1);
   }
   GotoXY(door, footer_column, kFooterRow);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_limits.h"
+
 namespace keldo {
 
 /// The fifteen kinds of message a message file carries, and kUnknown for a tag that is none of
@@ -36,22 +38,17 @@ inline constexpr std::string_view kEndLine =
     "\xAE"
     "EOM\xAF";
 
-/// The lines a message window can hold.
-inline constexpr int kMaxMessageLines = 16;
-/// The longest line of a message window.
-inline constexpr size_t kMessageLineWidth = 80;
-
 /// One item of a "PITEMS" message.
 struct MessageItem {
-  int item = 0;  // 0..60
-  int16_t value = 0;
+  int Item = 0;  // 0..60
+  int16_t Value = 0;
 };
 
 /// The message being delivered (CurrentMessage): its header as read, the numbers of its kind
 /// and, once it has been applied to the player (ApplyMessage), the lines the window shows.
 struct Message {
-  MessageKind kind = MessageKind::kUnknown;
-  std::string Kind;          // the tag line, up to 255 characters
+  MessageKind Kind = MessageKind::kUnknown;
+  std::string TagLine;       // the tag line, up to 255 characters
   std::string Date;          // the first 8 characters of the date line
   std::string SenderAlias;   // up to 255 characters
   std::string SenderNoText;  // up to 255 characters
@@ -60,12 +57,12 @@ struct Message {
 
   // The kind's own lines, as read: the notices (up to 80 characters each), the body of "MESSAGE"
   // and "The Chief" (empty lines dropped or kept by kind, at most 15 shown).
-  std::vector<std::string> notices;
-  int32_t amount = 0;              // "TRANSFER", "TAMPERED"
-  int16_t esteem = 0;              // "PBONUS"
-  int16_t hours = 0;               // "PBONUS" hours of experience, "SABOTAGE" hours lost
-  bool accepted = false;           // "FLIRT ANSWER"
-  std::vector<MessageItem> items;  // "PITEMS"
+  std::vector<std::string> Notices;
+  int32_t Amount = 0;              // "TRANSFER", "TAMPERED"
+  int16_t Esteem = 0;              // "PBONUS"
+  int16_t Hours = 0;               // "PBONUS" hours of experience, "SABOTAGE" hours lost
+  bool Accepted = false;           // "FLIRT ANSWER"
+  std::vector<MessageItem> Items;  // "PITEMS"
 
   /// What the window shows: MessageLines 1..LineCount.
   std::array<std::string, kMaxMessageLines> MessageLines;

@@ -32,13 +32,13 @@ bool NamedWithTo(int flirt) {
 }
 
 void StoreItems(const Message& m, PlayerRecord& record, Lines& lines) {
-  for (const MessageItem& item : m.items) {
-    std::string line = "`!" + ItemName(item.item) + "`0$" + NumText(item.value);
+  for (const MessageItem& item : m.Items) {
+    std::string line = "`!" + ItemName(item.Item) + "`0$" + NumText(item.Value);
     bool stored = false;
     for (size_t slot = 0; slot < player::kPocketSlots && !stored; ++slot) {
       if (record.Get(player::Pocket(slot)) != kEmptySlot) continue;
-      record.Set(player::Pocket(slot), static_cast<uint8_t>(item.item));
-      record.Set(player::PocketValue(slot), item.value);
+      record.Set(player::Pocket(slot), static_cast<uint8_t>(item.Item));
+      record.Set(player::PocketValue(slot), item.Value);
       stored = true;
     }
     if (!stored) line += " must have been stolen!";
@@ -51,12 +51,12 @@ void StoreItems(const Message& m, PlayerRecord& record, Lines& lines) {
 bool ApplyMessage(Message& m, PlayerRecord& record) {
   Lines lines(m);
   auto notice = [&](size_t i) -> std::string_view {
-    return i < m.notices.size() ? std::string_view(m.notices[i]) : std::string_view();
+    return i < m.Notices.size() ? std::string_view(m.Notices[i]) : std::string_view();
   };
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kTransfer:
     case MessageKind::kTampered:
-      AddTo(record, player::BankMoney, m.amount);
+      AddTo(record, player::BankMoney, m.Amount);
       lines.Add(notice(0));
       break;
     case MessageKind::kMwanted:
@@ -64,10 +64,10 @@ bool ApplyMessage(Message& m, PlayerRecord& record) {
       lines.Add(notice(0));
       break;
     case MessageKind::kPbonus:
-      AddTo(record, player::Esteem, m.esteem);
-      AddTo(record, player::TotalHours, m.hours);
+      AddTo(record, player::Esteem, m.Esteem);
+      AddTo(record, player::TotalHours, m.Hours);
       // Without esteem the first notice has nothing to announce.
-      if (m.esteem != 0) lines.Add(notice(0));
+      if (m.Esteem != 0) lines.Add(notice(0));
       lines.Add(notice(1));
       break;
     case MessageKind::kPitems:
@@ -96,16 +96,16 @@ bool ApplyMessage(Message& m, PlayerRecord& record) {
       break;
     case MessageKind::kSabotage: {
       if (record.Get(player::DailyHours) <= 2 || record.Get(player::HoursLost) >= 6) return false;
-      AddTo(record, player::HoursLost, m.hours);
-      AddTo(record, player::HoursLostTotal, m.hours);
+      AddTo(record, player::HoursLost, m.Hours);
+      AddTo(record, player::HoursLostTotal, m.Hours);
       lines.Add("  `3You have been accused of beating up some punks.  You have to spend");
-      lines.Add("  `!" + NumText(m.hours) + " `3hour" + (m.hours > 1 ? "s" : "") +
+      lines.Add("  `!" + NumText(m.Hours) + " `3hour" + (m.Hours > 1 ? "s" : "") +
                 " explaining your innocence to the Chief!");
       break;
     }
     case MessageKind::kFlirtAnswer:
       lines.Add("`!" + m.SenderAlias +
-                (m.accepted ? "`3 has accepted your request " : "`3 has rejected your request ") +
+                (m.Accepted ? "`3 has accepted your request " : "`3 has rejected your request ") +
                 (NamedWithTo(m.FlirtNo) ? "to `!" : "of a `!") + std::string(FlirtName(m.FlirtNo)));
       break;
     case MessageKind::kFlirt:
@@ -115,10 +115,10 @@ bool ApplyMessage(Message& m, PlayerRecord& record) {
       break;
     case MessageKind::kChief:
       record.Set(player::ChiefNotice, uint8_t{1});
-      for (const std::string& line : m.notices) lines.Add(line);
+      for (const std::string& line : m.Notices) lines.Add(line);
       break;
     case MessageKind::kMessage:
-      for (const std::string& line : m.notices) lines.Add(line);
+      for (const std::string& line : m.Notices) lines.Add(line);
       break;
     case MessageKind::kUnknown:
       break;

@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "base/text.h"
+#include "messages/message_limits.h"
 
 namespace keldo {
 namespace {
-
-constexpr size_t kTextWidth = 255;
-constexpr size_t kDateWidth = 8;
-constexpr size_t kMostItems = 15;
-constexpr int kLastItem = 60;
-constexpr int kLastFlirt = 9;
 
 // The lines of a file one after the other.
 class LineReader {
@@ -69,7 +64,7 @@ MessageKind KindOf(std::string_view tag) {
 
 // The number on a line, when it lies within lo..hi.
 std::optional<int64_t> NumberIn(std::string_view line, int64_t lo, int64_t hi) {
-  int64_t n = WholeNumber(line.substr(0, kTextWidth));
+  int64_t n = WholeNumber(line.substr(0, kMessageTextWidth));
   if (n < lo || n > hi) return std::nullopt;
   return n;
 }
@@ -109,7 +104,7 @@ class KindReader {
   // or the sixteenth line kept; the line it stopped on is not shown, and the end line is that
   // line only when it was reached.
   void Body(bool keep_empty) {
-    std::vector<std::string>& lines = read_.message.notices;
+    std::vector<std::string>& lines = read_.message.Notices;
     bool full = false;
     for (std::string_view line : body_) {
       if (line.empty() && !keep_empty) continue;
@@ -131,17 +126,17 @@ class KindReader {
 
 void ReadKind(KindReader& in, MessageRead& read) {
   Message& m = read.message;
-  std::vector<std::string>& notices = m.notices;
+  std::vector<std::string>& notices = m.Notices;
   auto sender_in = [&](int64_t lo, int64_t hi) {
     std::optional<int64_t> n = NumberIn(m.SenderNoText, lo, hi);
     if (!n) read.Malformed = true;
     m.SenderNo = n.value_or(0);
   };
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kTransfer:
     case MessageKind::kTampered:
       notices.push_back(in.Notice());
-      m.amount = in.Number<int32_t>();
+      m.Amount = in.Number<int32_t>();
       in.ExpectEnd();
       break;
     case MessageKind::kMwanted:
@@ -150,16 +145,16 @@ void ReadKind(KindReader& in, MessageRead& read) {
       break;
     case MessageKind::kPbonus:
       notices.push_back(in.Notice());
-      m.esteem = in.Number<int16_t>();
+      m.Esteem = in.Number<int16_t>();
       notices.push_back(in.Notice());
-      m.hours = in.Number<int16_t>();
+      m.Hours = in.Number<int16_t>();
       in.ExpectEnd();
       break;
     case MessageKind::kPitems: {
       notices.push_back(in.Notice());
       auto count = in.Number<size_t>(0, kMostItems);
       for (size_t i = 0; i < count && !read.Malformed; ++i) {
-        std::string_view line = in.Line().substr(0, kTextWidth);
+        std::string_view line = in.Line().substr(0, kMessageTextWidth);
         size_t star = line.find('*');
         std::optional<int64_t> item, value;
         if (star != std::string_view::npos) {
@@ -170,7 +165,7 @@ void ReadKind(KindReader& in, MessageRead& read) {
           read.Malformed = true;
           break;
         }
-        m.items.push_back({static_cast<int>(*item), static_cast<int16_t>(*value)});
+        m.Items.push_back({static_cast<int>(*item), static_cast<int16_t>(*value)});
       }
       in.ExpectEnd();
       break;
@@ -178,7 +173,7 @@ void ReadKind(KindReader& in, MessageRead& read) {
     case MessageKind::kPartner:
     case MessageKind::kAccpart:
     case MessageKind::kRejpart:
-      sender_in(0, 255);
+      sender_in(0, kLastMessagePlayer);
       in.ExpectEnd();
       break;
     case MessageKind::kFired:
@@ -186,13 +181,13 @@ void ReadKind(KindReader& in, MessageRead& read) {
       in.ExpectEnd();
       break;
     case MessageKind::kSabotage:
-      m.hours = in.Number<int16_t>();
+      m.Hours = in.Number<int16_t>();
       in.ExpectEnd();
       break;
     case MessageKind::kFlirtAnswer:
       sender_in(INT16_MIN, INT16_MAX);
       m.FlirtNo = in.Number<int>(0, kLastFlirt);
-      m.accepted = WholeNumber(in.Line().substr(0, kTextWidth)) == 0;
+      m.Accepted = WholeNumber(in.Line().substr(0, kMessageTextWidth)) == 0;
       in.ExpectEnd();
       break;
     case MessageKind::kFlirt:
@@ -284,13 +279,13 @@ MessageRead ReadFirstMessage(std::string_view file) {
   Message& m = read.message;
   std::array<std::string_view, 4> header{};
   for (size_t i = 0; i < header.size() && i < lines.size(); ++i) header[i] = lines[i];
-  m.Kind = std::string(header[0].substr(0, kTextWidth));
-  m.Date = Shown(header[1], kDateWidth);
-  m.SenderAlias = Shown(header[2], kTextWidth);
-  m.SenderNoText = std::string(header[3].substr(0, kTextWidth));
+  m.TagLine = std::string(header[0].substr(0, kMessageTextWidth));
+  m.Date = Shown(header[1], kMessageDateWidth);
+  m.SenderAlias = Shown(header[2], kMessageTextWidth);
+  m.SenderNoText = std::string(header[3].substr(0, kMessageTextWidth));
   m.SenderNo = WholeNumber(m.SenderNoText);
   // An end line inside the header leaves a message that cannot be read as its kind.
-  m.kind = lines.size() < header.size() ? MessageKind::kUnknown : KindOf(m.Kind);
+  m.Kind = lines.size() < header.size() ? MessageKind::kUnknown : KindOf(m.TagLine);
 
   std::vector<std::string_view> body;
   if (lines.size() > header.size()) body.assign(lines.begin() + header.size(), lines.end());

@@ -16,9 +16,9 @@ struct MessageRead {
   Message message;
   /// Surplus lines before the end line: the message is applied but not shown.
   bool Garbled = false;
-  /// A number outside the range the format gives it (a flirt over 9, an item over 60, more than
-  /// 15 items, a value wider than its field, an item line without "*", a partner outside
-  /// 0..255): the message is neither applied nor shown.
+  /// A number outside the range the format gives it (message_limits.h: a flirt over 9, an item
+  /// over 60, more than 15 items, a partner outside 0..255; a value wider than its field, an
+  /// item line without "*"): the message is neither applied nor shown.
   bool Malformed = false;
   /// Offset of the first byte after the message: just after its end line, or the file's end.
   size_t End = 0;

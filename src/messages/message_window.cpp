@@ -14,6 +14,7 @@
 #include "messages/flirt_prompt.h"
 #include "messages/message.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 #include "messages/partner_step.h"
 
 namespace keldo {
@@ -26,7 +27,6 @@ constexpr int kFooterRow = 24;
 constexpr int kLeftSide = 3;
 constexpr int kRightSide = 79;
 constexpr int kTextColumn = 4;
-constexpr int kTextColumns = 75;    // 4..78
 constexpr int kHeaderColumns = 77;  // 3..79
 constexpr int kPageLines = 5;
 constexpr int kReplyLines = 5;
@@ -63,7 +63,8 @@ bool TakesReply(MessageKind kind) {
 }
 
 bool CanReply(const Visit& visit, const Message& m) {
-  return TakesReply(m.kind) && m.SenderNo >= 0 && m.SenderNo <= 255 && !IsOwn(visit, m);
+  return TakesReply(m.Kind) && m.SenderNo >= 0 && m.SenderNo <= kLastMessagePlayer &&
+         !IsOwn(visit, m);
 }
 
 // The header: the text centred in half blocks over columns 3..79.  A message the player sent
@@ -71,7 +72,7 @@ bool CanReply(const Visit& visit, const Message& m) {
 // shows the Chief.
 void Header(Visit& visit, const Message& m) {
   Door& door = visit.door;
-  bool show_alias = NamesSender(m.kind) && (!IsOwn(visit, m) || m.kind == MessageKind::kChief);
+  bool show_alias = NamesSender(m.Kind) && (!IsOwn(visit, m) || m.Kind == MessageKind::kChief);
   int date_width = static_cast<int>(StripCodes(m.Date).size());
   std::string alias;
   int width = date_width;
@@ -123,7 +124,7 @@ int ShowFooter(Door& door, Footer footer) {
 }
 
 void AnswerStep(Visit& visit, const Message& m, int footer_column) {
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kFlirt:
       FlirtPrompt(visit, m, footer_column);
       break;
@@ -182,7 +183,7 @@ void Reply(Visit& visit, const Message& m) {
 void ClearMessageArea(Door& door) {
   for (int row = kFirstTextRow; row <= kLastTextRow; ++row) {
     GotoXY(door, kTextColumn, row);
-    WriteRaw(door, std::string(kTextColumns, ' '));
+    WriteRaw(door, std::string(kMessageWindowColumns, ' '));
   }
 }
 
@@ -216,7 +217,7 @@ void ShowMessage(Visit& visit, Message& m, bool more_messages, MessageWindow& wi
     GotoXY(door, kTextColumn, kFirstTextRow);
     Print(door, "`!");
     for (int j = first; j <= shown_to; ++j) {
-      Print(door, CutToColumns(m.MessageLines[static_cast<size_t>(j - 1)], kTextColumns));
+      Print(door, CutToColumns(m.MessageLines[static_cast<size_t>(j - 1)], kMessageWindowColumns));
       GotoXY(door, kTextColumn, kFirstTextRow + 1 + j - first);
     }
     Footer footer = shown_to < m.LineCount ? Footer::kContinue

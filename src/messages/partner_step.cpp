@@ -12,13 +12,13 @@
 #include "messages/display_columns.h"
 #include "messages/message.h"
 #include "messages/message_file.h"
+#include "messages/message_limits.h"
 #include "messages/news.h"
 
 namespace keldo {
 namespace {
 
 constexpr uint8_t kNobody = 255;
-constexpr int kWindowColumns = 75;
 
 void TakePartner(PlayerRecord& record, const Message& m) {
   record.Set(player::PartnerName, m.SenderAlias);
@@ -72,13 +72,15 @@ void AnswerRequest(Visit& visit, const Message& m) {
   GotoXY(door, 4, 23);
   int sender = static_cast<int>(m.SenderNo);
   if (key == 'A') {
-    Print(door, AliasLine("`!", m.SenderAlias, " `3will be gleefully notified!", kWindowColumns));
+    Print(door,
+          AliasLine("`!", m.SenderAlias, " `3will be gleefully notified!", kMessageWindowColumns));
     TakePartner(visit.Record, m);
     WriteNotice(visit, sender, "ACCPART");
     // The news goes out once the partner file is written back and its lock released.
     for (const std::string& item : EnterPartnership(visit, m)) AddNews(door, item);
   } else {
-    Print(door, AliasLine("`!", m.SenderAlias, " `3will be reluctantly notified!", kWindowColumns));
+    Print(door, AliasLine("`!", m.SenderAlias, " `3will be reluctantly notified!",
+                          kMessageWindowColumns));
     ClearPartner(visit.Record);
     WriteNotice(visit, sender, "REJPART");
     FreeSendersEntries(visit, m);
@@ -88,7 +90,7 @@ void AnswerRequest(Visit& visit, const Message& m) {
 }  // namespace
 
 void PartnerStep(Visit& visit, const Message& m, int footer_column) {
-  switch (m.kind) {
+  switch (m.Kind) {
     case MessageKind::kPartner:
       AnswerRequest(visit, m);
       break;

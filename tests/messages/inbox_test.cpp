@@ -236,7 +236,7 @@ TEST_F(InboxTest, AReplyReachesTheSenderWithItsExactBytes) {
     EXPECT_NE(seen[2][24].find("Message Sent"), std::string::npos) << seen[2][24];
     // Bob's inbox reads it back as one note from Harry.
     MessageRead read = ReadFirstMessage(sent);
-    EXPECT_EQ(read.message.kind, MessageKind::kMessage);
+    EXPECT_EQ(read.message.Kind, MessageKind::kMessage);
     EXPECT_EQ(read.End, sent.size());
   }
 }

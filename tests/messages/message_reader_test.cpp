@@ -318,7 +318,7 @@ TEST(MessageReaderTest, TheHeaderAndWhereTheMessageEnds) {
       "\xAETRANSFER\xAF\r\n12/31/2026 noon\r\n`!Bob\r\n 3\r\nn\r\n5\r\n" + kEnd;
   const std::string second = From3("MWANTED", "w\r\n");
   MessageRead read = ReadFirstMessage(first + second);
-  EXPECT_EQ(read.message.Kind, "\xAETRANSFER\xAF");
+  EXPECT_EQ(read.message.TagLine, "\xAETRANSFER\xAF");
   EXPECT_EQ(read.message.Date, "12/31/20");
   EXPECT_EQ(read.message.SenderAlias, "`!Bob");
   EXPECT_EQ(read.message.SenderNoText, " 3");
@@ -329,13 +329,13 @@ TEST(MessageReaderTest, TheHeaderAndWhereTheMessageEnds) {
   const std::string cut = "\xAETRANSFER\xAF\r\nd\r\nBob\r\n3\r\nn\r\n" + kEnd;
   read = ReadFirstMessage(cut + second);
   EXPECT_EQ(read.End, cut.size());
-  EXPECT_EQ(read.message.amount, 0);
+  EXPECT_EQ(read.message.Amount, 0);
   EXPECT_FALSE(read.Garbled);
 
   // A stray end line is a message of its own, and the one after it is read next.
   read = ReadFirstMessage(kEnd + second);
   EXPECT_EQ(read.End, kEnd.size());
-  EXPECT_EQ(read.message.kind, MessageKind::kUnknown);
+  EXPECT_EQ(read.message.Kind, MessageKind::kUnknown);
 }
 
 TEST(MessageReaderTest, AFileOfAtMostFourLinesEndsInTheHeader) {
@@ -362,17 +362,17 @@ TEST(MessageReaderTest, EveryTruncatedLengthOfTwoMessages) {
     // The file has a fifth line once a byte of it is there.
     ASSERT_EQ(read.HeaderCut, length <= fifth_line_at);
     if (read.HeaderCut) continue;
-    EXPECT_EQ(read.message.kind, MessageKind::kTransfer);
+    EXPECT_EQ(read.message.Kind, MessageKind::kTransfer);
     EXPECT_FALSE(read.Malformed);
     EXPECT_FALSE(read.Garbled);
     std::string typed(prefix.substr(std::min(length, amount_at), 4));
     while (!typed.empty() && (typed.back() == '\r' || typed.back() == '\n')) typed.pop_back();
     static const std::map<std::string, int32_t> kAmounts = {
         {"", 0}, {"-", 0}, {"-5", -5}, {"-50", -50}, {"-500", -500}};
-    EXPECT_EQ(read.message.amount, kAmounts.at(typed));
+    EXPECT_EQ(read.message.Amount, kAmounts.at(typed));
     // What is left is read the same way from its own start.
     MessageRead next = ReadFirstMessage(prefix.substr(read.End));
-    EXPECT_TRUE(next.HeaderCut || next.message.kind == MessageKind::kMessage);
+    EXPECT_TRUE(next.HeaderCut || next.message.Kind == MessageKind::kMessage);
   }
 }
 

@@ -62,7 +62,7 @@ TEST(DemoGame, LeavesWaitingMessagesForTheFirstPlayer) {
   for (std::string_view rest = file; !rest.empty();) {
     MessageRead read = ReadFirstMessage(rest);
     ASSERT_FALSE(read.HeaderCut || read.Garbled || read.Malformed) << rest.substr(0, 40);
-    kinds.push_back(read.message.kind);
+    kinds.push_back(read.message.Kind);
     rest.remove_prefix(read.End);
   }
   const std::vector<MessageKind> expected = {MessageKind::kMessage, MessageKind::kTransfer,

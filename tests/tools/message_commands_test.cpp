@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/player_record.h"
+#include "messages/message_limits.h"
 #include "messages/message_reader.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
@@ -78,9 +79,9 @@ TEST_P(SendRoundTrip, WritesTheKindAsTheReaderReadsIt) {
   std::string expected;
   for (const std::string& text : c.lines) expected += text + "\r\n";
   MessageRead read = ReadFirstMessage(file);
-  std::string tag = "\xAE" + std::string(KindText(read.message.kind)) + "\xAF\r\n";
+  std::string tag = "\xAE" + std::string(KindText(read.message.Kind)) + "\xAF\r\n";
   EXPECT_EQ(file, tag + "3/7/26\r\n" + c.sender_line + "\r\n3\r\n" + expected + std::string(kEnd));
-  EXPECT_NE(read.message.kind, MessageKind::kUnknown);
+  EXPECT_NE(read.message.Kind, MessageKind::kUnknown);
   EXPECT_FALSE(read.Garbled);
   EXPECT_FALSE(read.Malformed);
   EXPECT_EQ(read.End, file.size());
@@ -101,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
             kBob,
             {"`3Meet me.", "", "\x9Amit \xB0\xB1"},
             [](const Message& m) {
-              EXPECT_EQ(m.kind, MessageKind::kMessage);
-              EXPECT_EQ(m.notices, (std::vector<std::string>{"`3Meet me.", "\x9Amit \xB0\xB1"}));
+              EXPECT_EQ(m.Kind, MessageKind::kMessage);
+              EXPECT_EQ(m.Notices, (std::vector<std::string>{"`3Meet me.", "\x9Amit \xB0\xB1"}));
               EXPECT_EQ(m.SenderAlias, kBob);
             }},
         SendCase{"ChiefInAnyCaseSignedAsTheChief",
@@ -110,41 +111,41 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xAEThe Chief\xAF",
                  {"Good work.", ""},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kChief);
+                   EXPECT_EQ(m.Kind, MessageKind::kChief);
                    EXPECT_EQ(m.SenderAlias, "\xAEThe Chief\xAF");
-                   EXPECT_EQ(m.notices, (std::vector<std::string>{"Good work.", ""}));
+                   EXPECT_EQ(m.Notices, (std::vector<std::string>{"Good work.", ""}));
                  }},
         SendCase{"TransferOfTheLeastAmount",
                  {"TRANSFER", std::string(80, 'x'), "-2147483648"},
                  kBob,
                  {std::string(80, 'x'), "-2147483648"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kTransfer);
-                   EXPECT_EQ(m.amount, -2147483647 - 1);
-                   EXPECT_EQ(m.notices, (std::vector<std::string>{std::string(80, 'x')}));
+                   EXPECT_EQ(m.Kind, MessageKind::kTransfer);
+                   EXPECT_EQ(m.Amount, -2147483647 - 1);
+                   EXPECT_EQ(m.Notices, (std::vector<std::string>{std::string(80, 'x')}));
                  }},
         SendCase{"TamperedOfTheMostAmount",
                  {"Tampered", "`!Someone was here", "2147483647"},
                  kBob,
                  {"`!Someone was here", "2147483647"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kTampered);
-                   EXPECT_EQ(m.amount, 2147483647);
+                   EXPECT_EQ(m.Kind, MessageKind::kTampered);
+                   EXPECT_EQ(m.Amount, 2147483647);
                  }},
         SendCase{"Sabotage",
                  {"SABOTAGE", "3"},
                  kBob,
                  {"3"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kSabotage);
-                   EXPECT_EQ(m.hours, 3);
+                   EXPECT_EQ(m.Kind, MessageKind::kSabotage);
+                   EXPECT_EQ(m.Hours, 3);
                  }},
         SendCase{"Flirt",
                  {"FLIRT", "9"},
                  kBob,
                  {"9"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kFlirt);
+                   EXPECT_EQ(m.Kind, MessageKind::kFlirt);
                    EXPECT_EQ(m.FlirtNo, 9);
                  }},
         SendCase{"FlirtAnswerRejected",
@@ -152,83 +153,83 @@ INSTANTIATE_TEST_SUITE_P(
                  kBob,
                  {"0", "1"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kFlirtAnswer);
+                   EXPECT_EQ(m.Kind, MessageKind::kFlirtAnswer);
                    EXPECT_EQ(m.FlirtNo, 0);
-                   EXPECT_FALSE(m.accepted);
+                   EXPECT_FALSE(m.Accepted);
                  }},
         SendCase{"FlirtAnswerAcceptedTypedWithItsBlank",
                  {"FLIRT ANSWER", "4", "0"},
                  kBob,
                  {"4", "0"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kFlirtAnswer);
+                   EXPECT_EQ(m.Kind, MessageKind::kFlirtAnswer);
                    EXPECT_EQ(m.FlirtNo, 4);
-                   EXPECT_TRUE(m.accepted);
+                   EXPECT_TRUE(m.Accepted);
                  }},
         SendCase{"Partner",
                  {"PARTNER"},
                  kBob,
                  {},
-                 [](const Message& m) { EXPECT_EQ(m.kind, MessageKind::kPartner); }},
+                 [](const Message& m) { EXPECT_EQ(m.Kind, MessageKind::kPartner); }},
         SendCase{"Accpart",
                  {"accpart"},
                  kBob,
                  {},
-                 [](const Message& m) { EXPECT_EQ(m.kind, MessageKind::kAccpart); }},
+                 [](const Message& m) { EXPECT_EQ(m.Kind, MessageKind::kAccpart); }},
         SendCase{"Rejpart",
                  {"REJPART"},
                  kBob,
                  {},
-                 [](const Message& m) { EXPECT_EQ(m.kind, MessageKind::kRejpart); }},
+                 [](const Message& m) { EXPECT_EQ(m.Kind, MessageKind::kRejpart); }},
         SendCase{"Fired",
                  {"FIRED"},
                  kBob,
                  {},
-                 [](const Message& m) { EXPECT_EQ(m.kind, MessageKind::kFired); }},
+                 [](const Message& m) { EXPECT_EQ(m.Kind, MessageKind::kFired); }},
         SendCase{"Dpartner",
                  {"DPARTNER"},
                  kBob,
                  {},
-                 [](const Message& m) { EXPECT_EQ(m.kind, MessageKind::kDpartner); }},
+                 [](const Message& m) { EXPECT_EQ(m.Kind, MessageKind::kDpartner); }},
         SendCase{"Mwanted",
                  {"MWANTED", "`4Wanted!"},
                  kBob,
                  {"`4Wanted!"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kMwanted);
-                   EXPECT_EQ(m.notices, (std::vector<std::string>{"`4Wanted!"}));
+                   EXPECT_EQ(m.Kind, MessageKind::kMwanted);
+                   EXPECT_EQ(m.Notices, (std::vector<std::string>{"`4Wanted!"}));
                  }},
         SendCase{"PbonusAtTheLimits",
                  {"PBONUS", "Esteem!", "-32768", "Hours!", "32767"},
                  kBob,
                  {"Esteem!", "-32768", "Hours!", "32767"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kPbonus);
-                   EXPECT_EQ(m.esteem, -32768);
-                   EXPECT_EQ(m.hours, 32767);
-                   EXPECT_EQ(m.notices, (std::vector<std::string>{"Esteem!", "Hours!"}));
+                   EXPECT_EQ(m.Kind, MessageKind::kPbonus);
+                   EXPECT_EQ(m.Esteem, -32768);
+                   EXPECT_EQ(m.Hours, 32767);
+                   EXPECT_EQ(m.Notices, (std::vector<std::string>{"Esteem!", "Hours!"}));
                  }},
         SendCase{"PitemsCountedFromTheItemsGiven",
                  {"PITEMS", "Found:", "0*-32768", "60*32767", "5*007"},
                  kBob,
                  {"Found:", "3", "0*-32768", "60*32767", "5*7"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kPitems);
-                   ASSERT_EQ(m.items.size(), 3u);
-                   EXPECT_EQ(m.items[0].item, 0);
-                   EXPECT_EQ(m.items[0].value, -32768);
-                   EXPECT_EQ(m.items[1].item, 60);
-                   EXPECT_EQ(m.items[1].value, 32767);
-                   EXPECT_EQ(m.items[2].item, 5);
-                   EXPECT_EQ(m.items[2].value, 7);
+                   EXPECT_EQ(m.Kind, MessageKind::kPitems);
+                   ASSERT_EQ(m.Items.size(), 3u);
+                   EXPECT_EQ(m.Items[0].Item, 0);
+                   EXPECT_EQ(m.Items[0].Value, -32768);
+                   EXPECT_EQ(m.Items[1].Item, 60);
+                   EXPECT_EQ(m.Items[1].Value, 32767);
+                   EXPECT_EQ(m.Items[2].Item, 5);
+                   EXPECT_EQ(m.Items[2].Value, 7);
                  }},
         SendCase{"PitemsOfNone",
                  {"PITEMS", "Nothing today."},
                  kBob,
                  {"Nothing today.", "0"},
                  [](const Message& m) {
-                   EXPECT_EQ(m.kind, MessageKind::kPitems);
-                   EXPECT_TRUE(m.items.empty());
+                   EXPECT_EQ(m.Kind, MessageKind::kPitems);
+                   EXPECT_TRUE(m.Items.empty());
                  }}),
     testing::CaseName<SendCase>);
 
@@ -244,13 +245,13 @@ TEST_F(MessageCommandsTest, SignsWithTheSendersAliasAndAppendsAfterWhatWaits) {
 
   std::string file = ReadFile(this->file("OLM.5"));
   MessageRead partner = ReadFirstMessage(file);
-  EXPECT_EQ(partner.message.kind, MessageKind::kPartner);
+  EXPECT_EQ(partner.message.Kind, MessageKind::kPartner);
   EXPECT_EQ(partner.message.SenderAlias, "`$Vera `0Long");
   EXPECT_EQ(partner.message.SenderNo, 3);
   EXPECT_TRUE(std::regex_match(partner.message.Date, std::regex("[0-9]{1,2}/[0-9]{1,2}/[0-9]{2}")))
       << partner.message.Date;
   MessageRead wanted = ReadFirstMessage(std::string_view(file).substr(partner.End));
-  EXPECT_EQ(wanted.message.kind, MessageKind::kMwanted);
+  EXPECT_EQ(wanted.message.Kind, MessageKind::kMwanted);
   EXPECT_EQ(wanted.message.SenderAlias, "Player");
   EXPECT_EQ(wanted.message.SenderNo, 5);
   EXPECT_EQ(partner.End + wanted.End, file.size());
@@ -347,6 +348,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OptionWithoutValue", {"5", "PARTNER", "--from"}, "--from needs a value"},
         RefusedCase{"UnknownOption", {"5", "PARTNER", "--frmo", "3"}, "unknown option --frmo"}),
     testing::CaseName<RefusedCase>);
+
+// send --help gives the limits the reader and send go by (message_limits.h), so the text cannot
+// drift from them; the figures themselves are pinned by the cases above.
+TEST(SendHelp, GivesTheLimitsOfTheMessageFormat) {
+  std::string help = RunAdminLine({"send", "--help"}).out;
+  struct Figure {
+    std::string before;
+    size_t limit;
+    std::string after;
+  };
+  for (const Figure& f : std::vector<Figure>{
+           {"of player N (0..", kLastMessagePlayer, ")"},
+           {"the sender's player number 0..", kLastMessagePlayer, " (default N"},
+           {"the date line, up to ", kMessageDateWidth, " characters"},
+           {"a note, up to ", kMostBodyLines, " lines\n"},
+           {"HOURS 1..", kMostSabotageHours, " explaining"},
+           {"FLIRT 0..", kLastFlirt, ", a flirt to answer"},
+           {"flirt FLIRT 0..", kLastFlirt, " answered"},
+           {"up to ", kMostItems, " items, ITEM 0.."},
+           {"ITEM 0..", kLastItem, ", VALUE"},
+           {"at most ", kMessageLineWidth, " characters of code page 437"},
+       }) {
+    std::string figure = f.before + std::to_string(f.limit) + f.after;
+    EXPECT_NE(help.find(figure), std::string::npos) << figure;
+  }
+}
 
 TEST_F(MessageCommandsTest, SendRefusesWhatTheFilesCannotGive) {
   struct Case {

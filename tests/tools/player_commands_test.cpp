@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <span>
+#include <sstream>
 #include <thread>
 
 #include "data/player_record.h"
+#include "record_fields.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
 #include "support/session.h"
@@ -77,7 +80,56 @@ TEST_F(PlayerCommandsTest, ShowGivesEveryNamedField) {
        }) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 60);
+}
+
+// The bytes a field of that type takes in the record.
+size_t BytesOfField(const admin::NamedField& field) {
+  switch (field.type) {
+    case admin::FieldType::kU8:
+      return 1;
+    case admin::FieldType::kI16:
+    case admin::FieldType::kU16:
+      return 2;
+    case admin::FieldType::kI32:
+      return 4;
+    case admin::FieldType::kStr:
+      return 1 + field.width;
+  }
+  return 0;
+}
+
+// player_fields.def is the one list of fields: each of them is a line of `show`, in the list's
+// order, and `set` of it is shown back and changes the field's bytes and no others.
+TEST_F(PlayerCommandsTest, EveryListedFieldIsShownAndSettable) {
+  std::istringstream shown(RunAdminLine({"show", dir(), "1"}).out);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(shown, line);) lines.push_back(line);
+  std::span<const admin::NamedField> fields = admin::RecordFields();
+  ASSERT_EQ(lines.size(), fields.size());
+  size_t record_end = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const admin::NamedField& field = fields[i];
+    EXPECT_EQ(lines[i].rfind(field.name + " ", 0), 0u) << lines[i];
+    EXPECT_GE(field.offset, record_end) << field.name << " overlaps the field before it";
+    record_end = field.offset + BytesOfField(field);
+    EXPECT_LE(record_end, PlayerRecord::kSize) << field.name;
+
+    bool text = field.type == admin::FieldType::kStr;
+    std::string value = text ? "Zed" : admin::LowestValue(field.type) < 0 ? "-7" : "7";
+    std::string before = ReadFile(file());
+    testing::AdminResult set = RunAdminLine({"set", dir(), "1", field.name, value});
+    EXPECT_EQ(set.code, 0) << field.name << ": " << set.err;
+    std::string after = ReadFile(file());
+    size_t at = RecordByte(1, field.offset);
+    EXPECT_EQ(after.substr(0, at), before.substr(0, at)) << field.name;
+    EXPECT_EQ(after.substr(at + BytesOfField(field)), before.substr(at + BytesOfField(field)))
+        << field.name;
+    std::string shown_after = "\n" + RunAdminLine({"show", dir(), "1"}).out;
+    std::string shown_value = text ? "\"Zed\"" : value;
+    EXPECT_NE(shown_after.find("\n" + lines[i].substr(0, 27) + shown_value + "\n"),
+              std::string::npos)
+        << field.name;
+  }
 }
 
 struct SetCase {
@@ -122,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"not_a_number", "Rank", "5x", 2, 73, ""},
                       SetCase{"plus_sign", "Rank", "+5", 2, 73, ""},
                       SetCase{"pocket_slot", "pocket3", "42", 0, 97, "\x2A"},
+                      SetCase{"last_pocket_value", "PocketValue9", "-2", 0, 248, "\xFE\xFF"},
+                      SetCase{"last_field", "Weight", "300", 0, 393, "\x2C\x01"},
                       SetCase{"text_with_cp437", "Alias", "\xE2\x96\x91Rita", 0, 52,
                               "\x05\xB0Rita"},
                       SetCase{"text_fills_width", "PartnerName", "ABCDEFGHIJKLMNOPQRST", 0, 266,

@@ -160,15 +160,20 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
   settings.Set(maintenance::AtmHackLimit, int32_t{3});
   settings.Set(maintenance::MaxHealth, int32_t{150});
 
-  const std::string config =
-      "; Door configuration for node 1 of the demo game.\r\n"
-      "; COMPORT 0 makes every session local.\r\n"
-      "BBSNAME Keldo Demo Board\r\n"
-      "SYSOPFIRST Demo\r\n"
-      "SYSOPLAST Sysop\r\n"
-      "BBSTYPE DOORSYS\r\n"
-      "STATUS ON\r\n"
-      "COMPORT 0\r\n";
+  // The seventh parameter decides: 0 is a local session, any other number a caller on the line
+  // the README's worked set-ups add (FOSSIL, SOCKET, ...).  No COMPORT here: with COMPORT 0 a
+  // caller's session would be a local one on the caller's own terminal.
+  auto config_for = [](int node) {
+    return "; Door configuration for node " + std::to_string(node) +
+           " of the demo game.\r\n"
+           "; The seventh parameter 0 makes a session local; for a caller add the lines of\r\n"
+           "; the set-up in README (FOSSIL, SOCKET, TELNET ON, UTF8 ON, ...).\r\n"
+           "BBSNAME Keldo Demo Board\r\n"
+           "SYSOPFIRST Demo\r\n"
+           "SYSOPLAST Sysop\r\n"
+           "BBSTYPE DOORSYS\r\n"
+           "STATUS ON\r\n";
+  };
 
   struct Output {
     std::string name;
@@ -179,8 +184,9 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
       {"ZIRAVED.DAT", players},
       {"VOD.DAT", std::string(BytesOf(modules))},
       {"ZRMAINT.DAT", std::string(BytesOf(settings))},
-      {"ZR.1", config},
-      {"ZA.0", config},
+      {"ZR.1", config_for(1)},
+      {"ZR.2", config_for(2)},
+      {"ZA.0", config_for(0)},
       {"zpa.dat", AcademyFile()},
       {"Highs.dat", std::string(kHighs)},
       {"PARTNER.DAT", std::string(BytesOf(DemoPartners()))},

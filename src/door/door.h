@@ -19,6 +19,7 @@ namespace keldo {
 struct DoorOutput {
   bool LocalSession = true;  // no caller's line: nothing is sent remotely
   bool ColorDisplay = true;  // the local screen shows colours
+  bool ClearHome = false;    // a clear screen also sends the caller's cursor home
   /// The colour the caller's terminal is believed to show; every colour change is computed
   /// against it.  Written only by door_output.
   uint8_t CurrentColor = 7;

@@ -28,6 +28,13 @@ struct DoorConfig {
   bool Socket = false;    // SOCKET: the port number is an inherited socket descriptor
   bool Telnet = false;    // TELNET ON: the link speaks telnet
   bool Utf8 = false;      // UTF8 ON: the caller's terminal takes UTF-8, not code page 437
+  // CLEARHOME ON: a clear screen also puts the caller's cursor home, as BBS terminals do by
+  // themselves and xterm-style ones do not (always so with UTF8 ON).
+  bool ClearHome = false;
+  // LOCALSCREEN ON: with a caller on the line, the terminal the module was started from shows
+  // the sysop's screen and takes the sysop's keys.  Off, nothing tells it from a terminal the
+  // caller sees too (a BBS's pty), so only `keldo-admin attach` shows the node.
+  bool LocalScreen = false;
   std::array<Port, 4> Ports{{{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
   uint8_t StatusFore = 7;
   uint8_t StatusBack = 1;
@@ -41,9 +48,9 @@ struct DoorConfig {
   std::optional<bool> ColorDisplay;  // COLOR or MONO, the last one in the file
 };
 
-/// The value that stopped the reading of a configuration file: a BBSTYPE, STATUS, TELNET or UTF8
-/// value outside its list.
-enum class DoorConfigError { kNone, kBbsType, kStatus, kTelnet, kUtf8 };
+/// The value that stopped the reading of a configuration file: a BBSTYPE value outside its list,
+/// or a STATUS, TELNET, UTF8, CLEARHOME or LOCALSCREEN value other than ON or OFF.
+enum class DoorConfigError { kNone, kBbsType, kStatus, kTelnet, kUtf8, kClearHome, kLocalScreen };
 
 /// What reading a configuration file's bytes gives.  The reader sees only the bytes, so every
 /// length and every byte can be tried on it.

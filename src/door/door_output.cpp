@@ -208,7 +208,11 @@ void GotoXY(Door& door, int column, int row) {
 }
 
 void ClearScreen(Door& door) {
-  if (!door.output().LocalSession) SendRemote(door, "\x1b[2J");
+  // A terminal made for BBSes homes the cursor on ESC[2J; an xterm-style one leaves it where it
+  // was, and the next screen would be drawn from there.
+  if (!door.output().LocalSession) {
+    SendRemote(door, door.output().ClearHome ? "\x1b[2J\x1b[H" : "\x1b[2J");
+  }
   door.screen.ClearWindow();
 }
 

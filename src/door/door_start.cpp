@@ -30,6 +30,7 @@ LinkSettings SettingsOf(const Door& door) {
   settings.com_device = config.ComDevice;
   settings.telnet = config.Telnet;
   settings.utf8 = config.Utf8;
+  settings.local_screen = config.LocalScreen;
   return settings;
 }
 
@@ -103,6 +104,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
       EndModule(0);
     }
     ExitOf(door).PortOpen = true;
+    output.ClearHome = settings.utf8 || door.config().ClearHome;
     // Keys the caller typed before the door took the line (at the BBS's own prompts) would
     // otherwise answer the first prompt here.  Done before anything is sent, so a purge of the
     // line's output queue loses nothing of ours.

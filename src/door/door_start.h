@@ -16,7 +16,7 @@ void DoorStart(Door& door, const DoorSetup& setup);
 
 /// DoorStart's first step: reads `config_name`, or ddplus.ctl when it cannot be opened, into the
 /// door's configuration (and the local screen's colour display).  A missing file ends the
-/// module with run-time error 103, a BBSTYPE, STATUS, TELNET or UTF8 value outside its list with
+/// module with run-time error 103, a value outside its list (DoorConfigError) with
 /// the invalid-parameter message and exit code 0 (the lines before it applied).
 void ReadDoorConfig(Door& door, std::string_view config_name);
 

@@ -17,11 +17,12 @@ enum class LinkKind {
 
 struct LinkSettings {
   LinkKind kind = LinkKind::kUart;
-  int com_port = 0;        // 1 = COM1
-  int32_t lock_baud = 0;   // 0: keep the present speed
-  std::string com_device;  // COMDEVICE, empty when not given
-  bool telnet = false;     // TELNET ON
-  bool utf8 = false;       // UTF8 ON
+  int com_port = 0;           // 1 = COM1
+  int32_t lock_baud = 0;      // 0: keep the present speed
+  std::string com_device;     // COMDEVICE, empty when not given
+  bool telnet = false;        // TELNET ON
+  bool utf8 = false;          // UTF8 ON
+  bool local_screen = false;  // LOCALSCREEN ON: a terminal of the process shows the sysop's screen
 };
 
 /// The caller's line.  Bytes are code page 437.

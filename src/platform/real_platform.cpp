@@ -57,7 +57,13 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
 
 std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {
   std::unique_ptr<Link> link = OpenCallerLink(settings);
-  if (link && OnStdio(settings.kind) && own_tty_fd_ < 0) {
+  if (link && !settings.local_screen) {
+    // Nothing tells the sysop's terminal from one the caller sees too (the pty a BBS runs the
+    // door on shows the caller everything drawn there, and sends the caller's keys as the
+    // sysop's): without LOCALSCREEN ON no terminal is the local screen, and `keldo-admin attach`
+    // shows the node.  The terminal console has drawn nothing yet, so nothing reaches it.
+    console_->Replace(std::make_unique<HeadlessConsole>());
+  } else if (link && OnStdio(settings.kind) && own_tty_fd_ < 0) {
     // Standard output is the caller's now: the sysop's screen must not be drawn there.  The
     // process's own terminal serves when it is not the caller's line too (a stdio door on a
     // pseudo-terminal usually has that as its controlling terminal).

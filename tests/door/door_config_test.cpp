@@ -14,6 +14,7 @@
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_input.h"
+#include "door/door_output.h"
 #include "door/door_start.h"
 #include "door/door_state.h"
 #include "platform/screen_model.h"
@@ -41,6 +42,8 @@ void ExpectSame(const DoorConfig& g, const DoorConfig& w) {
   EXPECT_EQ(g.Socket, w.Socket);
   EXPECT_EQ(g.Telnet, w.Telnet);
   EXPECT_EQ(g.Utf8, w.Utf8);
+  EXPECT_EQ(g.ClearHome, w.ClearHome);
+  EXPECT_EQ(g.LocalScreen, w.LocalScreen);
   for (size_t i = 0; i < g.Ports.size(); ++i) {
     EXPECT_EQ(g.Ports[i].base, w.Ports[i].base) << "port " << i + 1;
     EXPECT_EQ(g.Ports[i].irq, w.Ports[i].irq) << "port " << i + 1;
@@ -198,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         {"TelnetOnThenOff", "telnet on\r\nTelnet Off\r\n", Nothing},
         {"Utf8On", "UTF8 on\r\n", [](DoorConfig& c) { c.Utf8 = true; }},
         {"Utf8OnThenOff", "UTF8 ON\r\nUTF8 OFF\r\n", Nothing},
+        {"ClearHomeOn", "clearhome on\r\n", [](DoorConfig& c) { c.ClearHome = true; }},
+        {"ClearHomeOff", "CLEARHOME ON\r\nCLEARHOME OFF\r\n", Nothing},
+        {"LocalScreenOn", "LOCALSCREEN ON\r\n", [](DoorConfig& c) { c.LocalScreen = true; }},
+        {"LocalScreenOff", "LOCALSCREEN OFF\r\n", Nothing},
         {"TelnetIsAWholeWord", "TELNETON\r\nUTF8ON\r\nSOCKETS\r\n", Nothing},
         {"CommentedLinkKeywords", ";TELNET ON\r\n;SOCKET\r\n", Nothing},
         // Values outside their list stop the reading at their line: the lines before it are
@@ -222,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"TelnetYes", "TELNET YES\r\n", Nothing, DoorConfigError::kTelnet},
         {"TelnetWithoutValue", "TELNET\r\n", Nothing, DoorConfigError::kTelnet},
         {"Utf8Maybe", "UTF8 MAYBE\r\n", Nothing, DoorConfigError::kUtf8},
+        {"ClearHomeYes", "CLEARHOME YES\r\n", Nothing, DoorConfigError::kClearHome},
+        {"LocalScreenWithoutValue", "LOCALSCREEN\r\n", Nothing, DoorConfigError::kLocalScreen},
         {"Utf8WithoutValue", "SOCKET\r\nUTF8\r\n", [](DoorConfig& c) { c.Socket = true; },
          DoorConfigError::kUtf8},
     }),
@@ -462,6 +471,41 @@ INSTANTIATE_TEST_SUITE_P(
         {"XFossil", "XFOSSIL\r\nUTF8 ON\r\n", LinkKind::kFossilReady, "", false, true},
     }),
     CaseName<LinkSettingsCase>);
+
+// What a remote session's clear screen sends, and whether a terminal of the process may be the
+// local screen, for each configuration.
+struct CallerTerminalCase {
+  std::string name;
+  std::string config;
+  std::string cleared;
+  bool local_screen;
+};
+
+class CallerTerminalTest : public ::testing::TestWithParam<CallerTerminalCase>,
+                           public ConfigDoor {};
+
+TEST_P(CallerTerminalTest, TheDoorDrawsForTheCallersTerminal) {
+  const CallerTerminalCase& c = GetParam();
+  Write("ZR.1", c.config);
+  DoorSetup setup;
+  setup.ComPort = 1;
+  setup.ConfigName = "ZR.1";
+  DoorStart(door, setup);
+  ASSERT_TRUE(platform.opened_with.has_value());
+  EXPECT_EQ(platform.opened_with->local_screen, c.local_screen);
+  ClearScreen(door);
+  EXPECT_EQ(platform.caller_received(), c.cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(DoorConfig, CallerTerminalTest,
+                         ::testing::ValuesIn(std::vector<CallerTerminalCase>{
+                             {"BbsTerminal", "FOSSIL\r\n", "\x1b[2J", false},
+                             {"Utf8Homes", "FOSSIL\r\nUTF8 ON\r\n", "\x1b[2J\x1b[H", false},
+                             {"ClearHomeAsked", "SOCKET\r\nCLEARHOME ON\r\n", "\x1b[2J\x1b[H",
+                              false},
+                             {"LocalScreenAsked", "SOCKET\r\nLOCALSCREEN ON\r\n", "\x1b[2J", true},
+                         }),
+                         CaseName<CallerTerminalCase>);
 
 struct StartColourCase {
   std::string name;

@@ -88,7 +88,9 @@ def reach_menu(name, caller, since):
 def pty_device(keldo, admin, tmp, hang_up):
     name = "pty-hangup" if hang_up else "pty"
     master, slave = os.openpty()
-    game = Game(admin, tmp, name, "COMDEVICE %s\r\nLOCKBAUD 38400\r\n" % os.ttyname(slave))
+    # The sysop watches in the terminal the door was started from: LOCALSCREEN ON says so.
+    game = Game(admin, tmp, name,
+                "COMDEVICE %s\r\nLOCKBAUD 38400\r\nLOCALSCREEN ON\r\n" % os.ttyname(slave))
     caller = Caller(master)
     since = time.monotonic()
     local = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
@@ -164,11 +166,11 @@ def stdio_fossil(keldo, admin, tmp, keyword):
 
 
 def stdio_own_terminal(keldo, admin, tmp):
-    """FOSSIL on a pty of its own while the process's terminal is another: the sysop's screen
-    is drawn there (/dev/tty), the caller's line gets only the door's output."""
+    """FOSSIL on a pty of its own while the process's terminal is another, with LOCALSCREEN ON:
+    the sysop's screen is drawn there (/dev/tty), the caller's line gets only the door's output."""
     name = "stdio-devtty"
     master, slave = os.openpty()
-    game = Game(admin, tmp, name, "FOSSIL\r\n")
+    game = Game(admin, tmp, name, "FOSSIL\r\nLOCALSCREEN ON\r\n")
     caller = Caller(master)
     since = time.monotonic()
     line = os.ttyname(slave)

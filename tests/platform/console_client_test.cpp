@@ -13,13 +13,15 @@
 #include "support/session.h"
 
 namespace keldo {
-namespace {
 
+// In namespace keldo, so that its cases print as their names (support/case_name.h).
 struct ListenerCase {
   std::string name;
   bool own_user;  // the listener runs as the attaching user, else as nobody (65534)
   bool accepted;
 };
+
+namespace {
 
 class ConsoleClientListener : public ::testing::TestWithParam<ListenerCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace keldo {
 
@@ -32,6 +33,25 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
     } else {
       *why = path.string() + ": " + std::strerror(error);
     }
+    return nullptr;
+  }
+  // Whoever can write the directory can put a socket of that name there before the node
+  // starts: only a process of this user is trusted with its screen and keys.  The credentials
+  // are the listener's own, taken by the kernel, so a file's owner or mode proves nothing here.
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+    *why =
+        path.string() + ": cannot tell who offers it (" + std::strerror(errno) + "); not attaching";
+    ::close(fd);
+    return nullptr;
+  }
+  if (peer.uid != ::geteuid()) {
+    *why = path.string() + " is offered by a process of uid " + std::to_string(peer.uid) +
+           " (pid " + std::to_string(peer.pid) + "), not by your user (uid " +
+           std::to_string(::geteuid()) +
+           "); not attaching: it is not a node of yours, and it would see every key you type";
+    ::close(fd);
     return nullptr;
   }
   return std::make_unique<ConsoleClient>(Made{}, fd);

@@ -13,7 +13,10 @@ namespace keldo {
 /// screen from and sends the sysop's keys to.
 class ConsoleClient {
  public:
-  /// nullptr with the reason in `why` (no node there, not allowed).
+  /// nullptr with the reason in `why` (no node there, not allowed).  Only a listener of this
+  /// process's own effective user is accepted (SO_PEERCRED), root's included: the node serves
+  /// only its own user anyway, so a listener of another user can only be an impostor that took
+  /// the name in a directory its group may write.
   static std::unique_ptr<ConsoleClient> Connect(const std::filesystem::path& path,
                                                 std::string* why);
   ~ConsoleClient();

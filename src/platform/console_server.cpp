@@ -38,15 +38,38 @@ bool BindOwnerOnly(int fd, const struct sockaddr_un& address) {
   return result == 0;
 }
 
-// Whether a process listens on the socket file: connecting is refused when none does.  A
-// listener with its queue full still counts as alive.
-bool SomeoneListens(const struct sockaddr_un& address) {
+// Who listens on a socket file.  Connecting is refused when nobody does.  A listener's user
+// is the one the kernel took at its listen() (SO_PEERCRED); one that cannot be asked (its queue
+// full, or the file not open to this user) counts as alive, and the file's owner stands in.
+struct Listener {
+  bool alive = false;
+  uid_t uid = 0;
+  pid_t pid = 0;  // 0 when not known
+};
+
+Listener ListenerOn(const struct sockaddr_un& address, uid_t file_owner) {
   int probe = NewSocket();
-  if (probe < 0) return true;  // cannot tell: keep the file
+  if (probe < 0) return {true, ::geteuid(), 0};  // cannot tell: keep the file
   int result = ::connect(probe, reinterpret_cast<const struct sockaddr*>(&address), sizeof address);
-  bool refused = result != 0 && (errno == ECONNREFUSED || errno == ENOENT);
+  Listener listener{true, file_owner, 0};
+  if (result != 0 && (errno == ECONNREFUSED || errno == ENOENT)) {
+    listener.alive = false;
+  } else if (result == 0) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) {
+      listener.uid = peer.uid;
+      listener.pid = peer.pid;
+    }
+  }
   ::close(probe);
-  return !refused;
+  return listener;
+}
+
+std::string HolderText(const Listener& listener) {
+  if (listener.pid <= 0) return "a socket file of uid " + std::to_string(listener.uid);
+  return "a process of uid " + std::to_string(listener.uid) + " (pid " +
+         std::to_string(listener.pid) + ")";
 }
 
 bool PeerIsOwnUser(int fd) {
@@ -70,7 +93,7 @@ std::filesystem::path ConsoleSocketName(int node) {
 
 std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
     const std::filesystem::path& path, std::string* why,
-    std::chrono::steady_clock::duration stuck_limit) {
+    std::chrono::steady_clock::duration stuck_limit, std::string* taken_over) {
   struct sockaddr_un address;
   if (!AddressOf(path, &address)) {
     *why = path.string() + ": the name is too long for a socket";
@@ -81,8 +104,10 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
     *why = std::string("socket: ") + std::strerror(errno);
     return nullptr;
   }
+  std::string foreign;  // what held the name, when it was another user's listener
   auto fail = [&](const std::string& reason) {
     *why = path.string() + ": " + reason;
+    if (!foreign.empty() && taken_over != nullptr) *taken_over = *why;
     ::close(fd);
     return nullptr;
   };
@@ -92,10 +117,27 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
     if (::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) {
       return fail("exists and is not a socket; left alone");
     }
-    if (SomeoneListens(address)) return fail("another node offers its console there");
-    // Left by a node that crashed: nobody answers on it.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(std::strerror(errno));
-    if (!BindOwnerOnly(fd, address)) return fail(std::strerror(errno));
+    Listener listener = ListenerOn(address, info.st_uid);
+    if (listener.alive && listener.uid == ::geteuid()) {
+      return fail("another node offers its console there");
+    }
+    if (listener.alive) {
+      // Another user's process: no console of this node's user can be there, and attach
+      // refuses it, so the name is of no use to the sysop as it stands.  Anyone who may write
+      // the directory can bind it first (the group, in a shared game directory): take it back.
+      foreign = HolderText(listener);
+    }
+    // Else left by a node that crashed: nobody answers on it.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      if (foreign.empty()) return fail(std::strerror(errno));
+      return fail("held by " + foreign + ", not this node's user, and it cannot be removed (" +
+                  std::strerror(errno) + "); this node offers no console");
+    }
+    if (!BindOwnerOnly(fd, address)) {
+      if (foreign.empty()) return fail(std::strerror(errno));
+      return fail("held by " + foreign + ", not this node's user; removed, but taken again (" +
+                  std::strerror(errno) + "); this node offers no console");
+    }
   }
   struct stat made {};
   if (::chmod(path.c_str(), 0600) != 0 || ::stat(path.c_str(), &made) != 0 ||
@@ -103,6 +145,10 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
     std::string reason = std::strerror(errno);
     ::unlink(path.c_str());
     return fail(reason);
+  }
+  if (!foreign.empty() && taken_over != nullptr) {
+    *taken_over = path.string() + ": was held by " + foreign +
+                  ", not this node's user; removed it and offers the console there";
   }
   return std::make_unique<ConsoleServer>(Made{}, fd, path, made.st_dev, made.st_ino, stuck_limit);
 }

@@ -36,12 +36,16 @@ class ConsoleServer {
   static constexpr std::chrono::seconds kStuckLimit{5};
 
   /// Listens on `path`.  A socket file there that nobody answers on is left by a node that
-  /// crashed and is replaced; one that answers belongs to a running node (the same node number
-  /// twice) and is kept.  nullptr with the reason in `why` when there is no console to offer.
-  /// `stuck_limit` is how long a viewer may leave a frame unread.
+  /// crashed and is replaced; one that a process of this user answers on belongs to a running
+  /// node (the same node number twice) and is kept.  One that a process of another user answers
+  /// on is removed and replaced too: it cannot be this node's console, and a viewer of this
+  /// user refuses it; what was found and done then goes to `taken_over` (when given), also when
+  /// the file cannot be removed and there is no console.  nullptr with the reason in `why` when
+  /// there is no console to offer.  `stuck_limit` is how long a viewer may leave a frame unread.
   static std::unique_ptr<ConsoleServer> Listen(
       const std::filesystem::path& path, std::string* why,
-      std::chrono::steady_clock::duration stuck_limit = kStuckLimit);
+      std::chrono::steady_clock::duration stuck_limit = kStuckLimit,
+      std::string* taken_over = nullptr);
   ~ConsoleServer();
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;

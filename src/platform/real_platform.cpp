@@ -48,11 +48,21 @@ std::optional<std::string> RealPlatform::GetEnv(const char* name) const {
 }
 
 bool RealPlatform::OfferConsole(int node, std::string* why) {
-  std::unique_ptr<ConsoleServer> server =
-      ConsoleServer::Listen(data_dir_.path() / ConsoleSocketName(node), why);
-  if (!server) return false;
-  console_->Offer(std::move(server));
-  return true;
+  std::string taken_over;
+  std::unique_ptr<ConsoleServer> server = ConsoleServer::Listen(
+      data_dir_.path() / ConsoleSocketName(node), why, ConsoleServer::kStuckLimit, &taken_over);
+  const bool offered = server != nullptr;
+  if (offered) console_->Offer(std::move(server));
+  if (!taken_over.empty()) {
+    // Another user's process had the console's name: whatever came of it, it is said on the
+    // local screen, and in `why` when the console is offered all the same.
+    ScreenModel& screen = console_->screen();
+    screen.Write(taken_over);
+    screen.NewLine();
+    console_->Present();
+    *why = taken_over;
+  }
+  return offered;
 }
 
 std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {

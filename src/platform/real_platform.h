@@ -23,6 +23,9 @@ class RealPlatform : public Platform {
   const DataDir& data_dir() const override { return data_dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
+  /// When another user's process held the socket's name, the node takes it back if it can
+  /// (ConsoleServer::Listen) and says on the local screen what it found and did; that text is
+  /// also `why` when it returns true.
   bool OfferConsole(int node, std::string* why) override;
 
  private:

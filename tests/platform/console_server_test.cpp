@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/console_client.h"
+#include "support/foreign_listener.h"
 #include "support/game_files.h"
 #include "support/readable.h"
 #include "support/session.h"
@@ -202,6 +203,58 @@ TEST_F(ConsoleServerTest, WhatIsNotOursIsLeftAlone) {
   // A name too long for a socket address.
   EXPECT_FALSE(ConsoleServer::Listen(dir_.path() / std::string(120, 'n'), &why));
   EXPECT_NE(why.find("too long"), std::string::npos) << why;
+}
+
+// Another user's process bound the console's name before the node started (any member of a
+// shared game directory's group can): the node takes the name back, says so, and a viewer of
+// its own user reaches the node, not the impostor.
+TEST_F(ConsoleServerTest, AnotherUsersListenerLosesTheNameToTheNode) {
+  if (!testing::ForeignListener::CanRun()) GTEST_SKIP() << "a listener of another user needs root";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  testing::ForeignListener impostor(path_);
+  ASSERT_TRUE(impostor.listening());
+
+  std::string why, taken_over;
+  auto server = ConsoleServer::Listen(path_, &why, 100ms, &taken_over);
+  ASSERT_TRUE(server) << why;
+  EXPECT_EQ(taken_over, path_.string() + ": was held by a process of uid 65534 (pid " +
+                            std::to_string(impostor.pid()) +
+                            "), not this node's user; removed it and offers the console there");
+  struct stat info {};
+  ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  auto client = Attach(*server);
+  ASSERT_TRUE(client->SendKey({'k', 0}));
+  EXPECT_EQ(PollUntil(*server, [] { return false; }), (LocalKey{'k', 0}));
+  EXPECT_EQ(impostor.Stop(), "");
+}
+
+// The same in a directory with the sticky bit, where the node's user may not remove another
+// user's file: no console, and the node says why.
+void ListenAsAnotherNode(int out_fd, const std::filesystem::path& path) {
+  std::string why, taken_over;
+  auto server = ConsoleServer::Listen(path, &why, ConsoleServer::kStuckLimit, &taken_over);
+  std::string report = std::string(server ? "offered" : "none") + "\n" + taken_over;
+  (void)::write(out_fd, report.data(), report.size());
+}
+
+TEST_F(ConsoleServerTest, ANameThatCannotBeTakenBackLeavesTheNodeWithoutAndSaysSo) {
+  if (!testing::ForeignListener::CanRun()) GTEST_SKIP() << "a listener of another user needs root";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 01777), 0);
+  testing::ForeignListener impostor(path_);
+  ASSERT_TRUE(impostor.listening());
+
+  constexpr uid_t kNodeUser = 65533;
+  std::string report = testing::RunAsUser(kNodeUser, ListenAsAnotherNode, path_);
+  EXPECT_EQ(report, "none\n" + path_.string() + ": held by a process of uid 65534 (pid " +
+                        std::to_string(impostor.pid()) +
+                        "), not this node's user, and it cannot be removed (Operation not "
+                        "permitted); this node offers no console");
+  struct stat info {};
+  ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, testing::ForeignListener::kUid);  // left as it was
 }
 
 TEST(ConsoleClient, NoNodeThereSaysSo) {

@@ -7,7 +7,14 @@
 // the fields these actions change; every news item stands whole; no lock file is left.
 //
 //   keldo_stress [--appenders K] [--messages M] [--visits V] [--literal-locks] [--deadline S]
+//                [--game-dir DIR] [--node-dir PATH]...
 //   keldo_stress --kills N      the kill run instead (see KillRun)
+//
+// --game-dir writes the game into DIR (an empty directory, kept afterwards) instead of a new
+// temporary one; the run is set up and checked there.  Each --node-dir is a path at which the
+// nodes see that same directory (a network file system's mount of it, say): the nodes are dealt
+// round them in turn, so with two paths half the nodes work through each.  Without it every node
+// uses the game directory itself.
 //
 // --literal-locks runs the lock protocol as it was first worded, as the baseline; nodes still
 // running at the deadline (120 s) are killed and count as stuck.  Prints one
@@ -24,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,8 +114,22 @@ struct Options {
   int messages = 200;
   int visits = 5;  // per hacker
   bool literal = false;
-  int deadline = 120;  // seconds for the whole run; nodes still running then are stuck
-  int kills = 0;       // > 0: the kill run instead (see KillRun)
+  int deadline = 120;              // seconds for the whole run; nodes still running then are stuck
+  int kills = 0;                   // > 0: the kill run instead (see KillRun)
+  std::filesystem::path game_dir;  // empty: a new temporary directory
+  std::vector<std::filesystem::path> node_dirs;  // empty: the game directory
+};
+
+// The paths the nodes see the game directory at, dealt round in turn.
+class NodeDirs {
+ public:
+  NodeDirs(const std::filesystem::path& game_dir, const Options& o)
+      : dirs_(o.node_dirs.empty() ? std::vector<std::filesystem::path>{game_dir} : o.node_dirs) {}
+  std::filesystem::path Next() { return dirs_[next_++ % dirs_.size()]; }
+
+ private:
+  std::vector<std::filesystem::path> dirs_;
+  size_t next_ = 0;
 };
 
 std::string ReadIfThere(const std::filesystem::path& path) {
@@ -240,16 +262,19 @@ bool Wait(const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point 
 // dead node left is broken by the next one within about a second.
 int KillRun(const std::filesystem::path& dir, const Options& o) {
   const std::string before = ReadFile(dir / "ZELTOR.DAT");
+  NodeDirs node_dirs(dir, o);
+  const std::filesystem::path appender_dir = node_dirs.Next(), recipient_dir = node_dirs.Next(),
+                              visitor_dir = node_dirs.Next();
   std::srand(12345);
   auto appender = [&](int round) {
     return Spawn([&, round] {
-      StressPlatform platform(dir, "", false);
+      StressPlatform platform(appender_dir, "", false);
       Door door(platform);
       Visit visit(door, {});
       visit.DateText = "12/20/26";
       visit.CurrentPlayer = 100;
       visit.Record.Set(player::Alias, "Sender");
-      std::ofstream log(dir / ("sent." + std::to_string(round)), std::ios::binary);
+      std::ofstream log(appender_dir / ("sent." + std::to_string(round)), std::ios::binary);
       try {
         for (int i = 0;; ++i) {
           WriteMessage(visit, 1, "TRANSFER", {"Transfer."}, 1);
@@ -266,7 +291,7 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
   auto visitor = [&] {
     return Spawn([&] {
       for (;;) {
-        StressPlatform platform(dir, "A" + std::to_string(PinOf(2)) + "\rYD7\rQ", false);
+        StressPlatform platform(visitor_dir, "A" + std::to_string(PinOf(2)) + "\rYD7\rQ", false);
         RunModule({"1", "4", "0", "3", "3", "60", "1"}, platform);
       }
       return 0;
@@ -276,7 +301,7 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
   double worst_restart = 0;
   for (int round = 0; round < o.kills; ++round) {
     pid_t a = appender(round);
-    pid_t r = Spawn([&] { return Recipient(dir, 1, recipient_options); });
+    pid_t r = Spawn([&] { return Recipient(recipient_dir, 1, recipient_options); });
     pid_t v = visitor();
     ::usleep(static_cast<useconds_t>(100000 + std::rand() % 700000));
     ::kill(a, SIGKILL);
@@ -290,7 +315,7 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
   WriteFile(dir / "DONE", "");
   auto start = std::chrono::steady_clock::now();
   int killed = 0;
-  bool ok = Wait({Spawn([&] { return Recipient(dir, 1, recipient_options); })},
+  bool ok = Wait({Spawn([&] { return Recipient(recipient_dir, 1, recipient_options); })},
                  start + std::chrono::seconds(o.deadline), &killed);
   worst_restart = Seconds(std::chrono::steady_clock::now() - start);
 
@@ -363,6 +388,15 @@ int Main(int argc, char** argv) {
     std::string arg = argv[i];
     bool known = arg == "--literal-locks";
     if (known) o.literal = true;
+    if ((arg == "--game-dir" || arg == "--node-dir") && i + 1 < argc) {
+      std::filesystem::path path = argv[++i];
+      if (arg == "--game-dir") {
+        o.game_dir = path;
+      } else {
+        o.node_dirs.push_back(path);
+      }
+      known = true;
+    }
     for (const auto& [name, value] : numbers) {
       if (arg == name && i + 1 < argc) {
         *value = std::atoi(argv[++i]);
@@ -372,12 +406,14 @@ int Main(int argc, char** argv) {
     if (!known) {
       std::fprintf(stderr,
                    "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
-                   "[--literal-locks] [--deadline SECONDS] [--kills N]\n");
+                   "[--literal-locks] [--deadline SECONDS] [--kills N] [--game-dir DIR] "
+                   "[--node-dir PATH]...\n");
       return 2;
     }
   }
-  testing::TempDir temp;
-  const std::filesystem::path dir = temp.path();
+  std::optional<testing::TempDir> temp;
+  if (o.game_dir.empty()) temp.emplace();
+  const std::filesystem::path dir = temp ? temp->path() : o.game_dir;
   testing::WriteMinimalGame(dir, "STATUS ON\r\n");  // COMPORT 0 would make every visit local
   testing::WritePictures(dir);
   std::vector<PlayerRecord> players;
@@ -402,10 +438,19 @@ int Main(int argc, char** argv) {
   // The hackers send messages too (a deposit notice with each break-in), so the recipients are
   // told to stop (DONE) only once the appenders and the hackers have all ended.
   std::vector<pid_t> senders, hackers, recipients;
-  for (int who : kRecipients) recipients.push_back(Spawn([&] { return Recipient(dir, who, o); }));
-  for (int who : kHackers) hackers.push_back(Spawn([&] { return Hacker(dir, who, o); }));
-  for (int k = 0; k < o.appenders; ++k)
-    senders.push_back(Spawn([&] { return Appender(dir, k, o); }));
+  NodeDirs node_dirs(dir, o);
+  for (int who : kRecipients) {
+    std::filesystem::path at = node_dirs.Next();
+    recipients.push_back(Spawn([&] { return Recipient(at, who, o); }));
+  }
+  for (int who : kHackers) {
+    std::filesystem::path at = node_dirs.Next();
+    hackers.push_back(Spawn([&] { return Hacker(at, who, o); }));
+  }
+  for (int k = 0; k < o.appenders; ++k) {
+    std::filesystem::path at = node_dirs.Next();
+    senders.push_back(Spawn([&] { return Appender(at, k, o); }));
+  }
   const auto deadline = start + std::chrono::seconds(o.deadline);
   int stuck = 0;
   bool children_ok = Wait(senders, deadline, &stuck);

@@ -1,0 +1,174 @@
+"""A console socket put in a node's place by another member of the game directory's group.
+
+Usage: test_console_impostor.py <path of keldo> <path of keldo-admin>
+
+The game directory is set up as the README says for nodes of several users (group nogroup,
+mode 2775), and a process of user nobody (a member of that group) listens on keldo-1.sock
+before node 1 starts, taking every connection and counting what it is sent.  Checked:
+`keldo-admin attach 1` refuses it, naming the socket and the impostor's uid, and sends it
+nothing; node 1, started then, takes the name back (its own owner-only socket), says so on its
+local screen, and `attach` shows node 1's menu, never the impostor's.  Needs root (to run a
+process of another user); skipped otherwise.
+"""
+
+import grp
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import Checks  # noqa: E402
+from pty_screen import PtySession  # noqa: E402
+
+NOBODY = 65534
+PROMPT = "Your Command"
+DETACH = b"\x1d"  # Ctrl-]
+STATUS_ROW = 24
+
+# The impostor: listens, takes every connection, and on the end of its standard input says how
+# many bytes it was sent.
+IMPOSTOR = r"""
+import os, select, socket, sys, time
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(sys.argv[1])
+listener.listen(8)
+print("ready", flush=True)
+peers, received, stop_at = [], 0, None
+while stop_at is None or time.monotonic() < stop_at:
+    watched = [listener] + peers + ([] if stop_at else [sys.stdin])
+    readable, _, _ = select.select(watched, [], [], 0.1)
+    for r in readable:
+        if r is listener:
+            peers.append(listener.accept()[0])
+        elif r is sys.stdin:
+            if not os.read(0, 100):
+                stop_at = time.monotonic() + 0.3
+        else:
+            data = r.recv(4096)
+            received += len(data)
+            if not data:
+                peers.remove(r)
+print("received", received, flush=True)
+"""
+
+check = Checks(100.0)
+
+
+def bounded(seconds):
+    return max(0.5, min(seconds, check.time_left()))
+
+
+def dump(rows):
+    for i, row in enumerate(rows):
+        print("   %2d|%s|" % (i, row.rstrip()))
+
+
+def plain(raw):
+    """The text of a terminal stream, its escape sequences taken out."""
+    text = raw.decode("utf-8", "replace")
+    return re.sub(r"\x1b(\[[0-9;?>]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78M])", "", text)
+
+
+class Impostor:
+    def __init__(self, path):
+        self.process = subprocess.Popen(["/usr/bin/python3", "-c", IMPOSTOR, path],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        user=NOBODY, group=NOBODY, extra_groups=[], umask=0)
+        self.ready = self.process.stdout.readline().strip() == b"ready"
+        self.pid = self.process.pid
+
+    def stop(self):
+        """Ends it; the number of bytes it was sent."""
+        self.process.stdin.close()
+        line = self.process.stdout.readline().split()
+        self.process.wait(timeout=5)
+        return int(line[1]) if len(line) == 2 else None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=5)
+
+
+def attach(admin, game):
+    return PtySession([admin, "attach", "1", game], cwd=game, lines=26)
+
+
+def run(keldo, admin, tmp):
+    game = os.path.join(tmp, "game")
+    os.mkdir(game)
+    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+    check(result.returncode == 0, "keldo-admin demo", "exit %d" % result.returncode)
+    # The README's set-up for nodes of several users: the group's directory, set-group-ID.
+    os.chmod(tmp, 0o755)
+    os.chown(game, -1, grp.getgrgid(NOBODY).gr_gid)
+    os.chmod(game, 0o2775)
+    sock = os.path.join(game, "keldo-1.sock")
+
+    impostor = Impostor(sock)
+    node = None
+    try:
+        if not check(impostor.ready, "the impostor listens on keldo-1.sock as nobody"):
+            return
+        # No node yet: attach meets only the impostor.
+        viewer = attach(admin, game)
+        status = viewer.wait_exit(bounded(10))
+        viewer.kill()
+        said = " ".join(plain(bytes(viewer.raw)).split())
+        check(status is not None and status[0] == 1, "attach to the impostor ends with exit 1",
+              repr(status))
+        want = ("keldo-admin: node 1: %s is offered by a process of uid %d (pid %d), not by your "
+                "user (uid 0); not attaching" % (sock, NOBODY, impostor.pid))
+        check(want in said, "attach names the socket, the impostor's uid and pid", repr(said))
+
+        # Node 1 starts on its local terminal and finds its socket's name taken.
+        node = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
+        shown = node.wait_for(lambda s: s.screen_has(PROMPT), bounded(10))
+        if not check(shown, "node 1 shows its menu"):
+            dump(node.rows())
+            return
+        said = " ".join(plain(bytes(node.raw)).split())
+        # The node names its socket as it binds it, in its data directory, the current one.
+        check("./keldo-1.sock: was held by a process of uid %d (pid %d), not this node's user; "
+              "removed it and offers the console there" % (NOBODY, impostor.pid) in said,
+              "node 1 says on its local screen what it found and did", repr(said[:300]))
+        info = os.lstat(sock)
+        check(stat.S_ISSOCK(info.st_mode) and info.st_uid == 0 and
+              stat.S_IMODE(info.st_mode) == 0o600,
+              "keldo-1.sock is node 1's own now, owner-only",
+              "uid %d mode %o" % (info.st_uid, stat.S_IMODE(info.st_mode)))
+
+        viewer = attach(admin, game)
+        try:
+            seen = viewer.wait_for(lambda s: s.screen_has(PROMPT) and
+                                   "Node 1" in s.rows()[STATUS_ROW], bounded(10))
+            if not check(seen, "attach shows node 1's menu and status line"):
+                dump(viewer.rows())
+            viewer.send(DETACH)
+            status = viewer.wait_exit(bounded(5))
+            check(status is not None and status[0] == 0, "Ctrl-] detaches", repr(status))
+        finally:
+            viewer.kill()
+        check(impostor.stop() == 0, "the impostor was sent nothing")
+    finally:
+        impostor.kill()
+        if node is not None:
+            node.kill()
+
+
+def main():
+    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if os.geteuid() != 0:
+        print("skipped: a process of another user needs root")
+        print("0 passed, 0 failed")
+        return 0
+    with tempfile.TemporaryDirectory() as tmp:
+        run(keldo, admin, tmp)
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -13,10 +13,33 @@
 namespace keldo {
 namespace {
 
+// The line a drop file names, with the configuration's driver for a serial line.
+void ApplyDropLine(const DropLine& line, const DoorConfig& config, LinkSettings& settings) {
+  if (config.Fossil) {
+    settings.kind = config.FossilReady ? LinkKind::kFossilReady : LinkKind::kFossil;
+  } else if (line.LineKind == DropLine::Kind::kSocket) {
+    settings.kind = LinkKind::kSocket;
+    settings.telnet = true;
+  } else {
+    settings.kind = config.Digi ? LinkKind::kDigi : LinkKind::kUart;
+  }
+  settings.com_port = line.Port;
+  if (line.LineKind == DropLine::Kind::kTtyFd) {
+    settings.com_device = "/dev/fd/" + std::to_string(line.Port);
+  }
+}
+
 LinkSettings SettingsOf(const Door& door) {
   const DoorConfig& config = door.config();
+  const DoorSetup& setup = door.setup();
   LinkSettings settings;
-  if (config.Socket) {
+  settings.lock_baud = config.LockBaud;
+  settings.com_device = config.ComDevice;
+  settings.telnet = config.Telnet;
+  settings.utf8 = config.Utf8;
+  if (setup.Line) {
+    ApplyDropLine(*setup.Line, config, settings);
+  } else if (config.Socket) {
     settings.kind = LinkKind::kSocket;
   } else if (config.Fossil) {
     settings.kind = config.FossilReady ? LinkKind::kFossilReady : LinkKind::kFossil;
@@ -25,11 +48,9 @@ LinkSettings SettingsOf(const Door& door) {
   } else {
     settings.kind = LinkKind::kUart;
   }
-  settings.com_port = door.exit_step().ComPort;
-  settings.lock_baud = config.LockBaud;
-  settings.com_device = config.ComDevice;
-  settings.telnet = config.Telnet;
-  settings.utf8 = config.Utf8;
+  if (!setup.Line) settings.com_port = door.exit_step().ComPort;
+  settings.telnet = setup.Telnet.value_or(settings.telnet);
+  settings.utf8 = setup.Utf8.value_or(settings.utf8);
   settings.local_screen = config.LocalScreen;
   return settings;
 }
@@ -77,7 +98,10 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   ReadDoorConfig(door, setup.ConfigName);
   ExitOf(door).ComPort = door.config().ComPort.value_or(setup.ComPort);
   DoorOutput& output = OutputOf(door);
-  output.LocalSession = door.exit_step().ComPort == 0 || setup.ForceLocal;
+  // A drop file's line decides instead of the port: a socket may be descriptor 0.
+  bool no_line =
+      setup.Line ? setup.Line->LineKind == DropLine::Kind::kLocal : door.exit_step().ComPort == 0;
+  output.LocalSession = no_line || setup.ForceLocal;
 
   ScreenModel& screen = door.screen;
   screen.SetWindow(1, ScreenModel::kRows);

@@ -7,6 +7,7 @@
 #include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
+#include "data/player_presence.h"
 #include "data/player_record.h"
 #include "door/door_user.h"
 #include "platform/random.h"
@@ -30,6 +31,9 @@ class Visit : public DoorUser {
 
   /// Command-line parameter 1..7; empty when not given.
   const std::string& Param(int n) const;
+  /// The seven parameters a drop-file start derives from its drop file, read from then on as if
+  /// they had been given.
+  void UseParams(std::vector<std::string> params) { params_ = std::move(params); }
   /// Test mode: parameter 3 is anything but exactly "0".
   bool TestMode() const { return Param(3) != "0"; }
 
@@ -50,6 +54,9 @@ class Visit : public DoorUser {
   ModuleList Modules;
   Maintenance Settings;
   AcademyRecords Academy;  // loaded at start-up in normal mode when zpa.dat exists
+
+  /// This node's marker that the player is in the alley; left at the end of the run.
+  PlayerPresence Presence;
 
   /// The module's exit procedure runs on the way out (set once start-up has installed it).
   bool ModuleExitInstalled = false;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keldo {
 
@@ -12,5 +14,28 @@ int64_t ParamNumber(std::string_view text, int64_t low, int64_t high);
 
 /// The date as month/day/two-digit year without leading zeros: 7 March 2026 is 3/7/26.
 std::string DateTextOf(int year, int month, int day);
+
+/// ON or OFF in any case; nullopt for anything else.
+std::optional<bool> OnOffValue(std::string_view text);
+
+/// The options either start takes besides the seven parameters.
+struct StartOptions {
+  std::optional<std::string> DropFile;  // --dropfile PATH (or --dropfile=PATH)
+  std::optional<bool> Utf8;             // --utf8=on|off
+  std::optional<bool> Telnet;           // --telnet=on|off
+  /// An option without its value or with a value outside on/off, or the seven parameters
+  /// given together with --dropfile: start-up ends with run-time error 201.
+  bool Invalid = false;
+};
+
+struct CommandLine {
+  std::vector<std::string> Params;  // the seven parameters, as given
+  StartOptions Options;
+};
+
+/// Splits the program's arguments into the options above and the parameters.  Only the options
+/// named above are taken out: every other argument is a parameter, exactly as before options
+/// existed, so the seven-parameter start reads what it always read.
+CommandLine ReadCommandLine(const std::vector<std::string>& args);
 
 }  // namespace keldo

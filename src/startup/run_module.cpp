@@ -8,6 +8,7 @@
 #include "door/door_start.h"
 #include "exit/module_exit.h"
 #include "game/visit.h"
+#include "startup/command_line.h"
 #include "startup/start_up.h"
 
 namespace keldo {
@@ -33,12 +34,13 @@ void ShowRunTimeError(Door& door, const ModuleEnd& end) {
 
 }  // namespace
 
-int RunModule(const std::vector<std::string>& params, Platform& platform) {
+int RunModule(const std::vector<std::string>& args, Platform& platform) {
   Door door(platform);
-  Visit visit(door, params);
+  CommandLine command_line = ReadCommandLine(args);
+  Visit visit(door, command_line.Params);
   ModuleEnd outcome;
   try {
-    StartUp(visit);
+    StartUp(visit, command_line.Options);
   } catch (const ModuleEnd& end) {
     outcome = end;
   }
@@ -47,6 +49,8 @@ int RunModule(const std::vector<std::string>& params, Platform& platform) {
   } else if (outcome.run_time_error) {
     ShowRunTimeError(door, outcome);
   }
+  // Only once the record is back in the file may another node take the player.
+  RunExitStep([&] { visit.Presence.Leave(door); });
   if (door.exit_step().DoorStopInstalled) RunExitStep([&] { DoorStop(door); });
   door.console.Present();
   door.console.Close();

@@ -1,5 +1,10 @@
 #include "startup/start_up.h"
 
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "alley/alley_menu.h"
 #include "alley/command_loop.h"
 #include "base/module_end.h"
@@ -8,12 +13,14 @@
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/player_file.h"
+#include "data/player_match.h"
 #include "door/door.h"
 #include "door/door_output.h"
 #include "door/door_start.h"
 #include "door/screen_file.h"
 #include "game/visit.h"
 #include "startup/command_line.h"
+#include "startup/drop_file.h"
 
 namespace keldo {
 namespace {
@@ -47,18 +54,86 @@ void LoadAcademyTimes(Visit& visit) {
   visit.Academy.AcademyTimes = keldo::LoadAcademyTimes(visit.door, visit.CurrentPlayer);
 }
 
+// A switch for this run: the command line's, else the environment's (ON or OFF in any case;
+// another value is a parameter out of range), else none.
+std::optional<bool> RunSwitch(Door& door, std::optional<bool> from_command_line,
+                              const char* variable) {
+  if (from_command_line) return from_command_line;
+  std::optional<std::string> text = door.platform.GetEnv(variable);
+  if (!text) return std::nullopt;
+  std::optional<bool> value = OnOffValue(*text);
+  if (!value) RunTimeError(201);
+  return value;
+}
+
+// The seven parameters a drop file stands for.  The player is found later, by name.
+std::vector<std::string> ParamsOf(const DropFile& drop, int own_entry) {
+  bool local = drop.Line.LineKind == DropLine::Kind::kLocal;
+  return {std::to_string(drop.Node), std::string(),         "0",
+          std::to_string(own_entry), drop.Ansi ? "3" : "0", std::to_string(drop.Minutes),
+          local ? "0" : "1"};
+}
+
+void CompleteSetup(Visit& visit, DoorSetup& setup) {
+  setup.User = &visit;
+  setup.ForceLocal = visit.Param(3) == "1";
+  setup.ConfigName = visit.TestMode() ? std::string("ZA.0") : "ZR." + visit.Param(1);
+}
+
+// Opens the caller's line only to tell the caller why the visit cannot be, on one clear screen,
+// and ends the module with 0 before anything of the visit has happened: no record is written
+// back and nothing is logged.
+[[noreturn]] void TurnAway(Visit& visit, DoorSetup& setup,
+                           std::initializer_list<std::string_view> lines) {
+  Door& door = visit.door;
+  CompleteSetup(visit, setup);
+  DoorStart(door, setup);
+  ClearScreen(door);
+  PrintLine(door, "");
+  for (std::string_view line : lines) PrintLine(door, line);
+  PrintLine(door, "");
+  door.Sleep(3000);
+  EndModule(0);
+}
+
+[[noreturn]] void NoRecordFor(Visit& visit, DoorSetup& setup, const CallerNames& caller) {
+  std::string name = StripCodes(ShownText(caller.Handle.empty() ? caller.RealName : caller.Handle));
+  if (name.size() > 30) name.resize(30);
+  std::string first = "`%There is no cop called " + name + " in Zeltor yet.";
+  TurnAway(visit, setup,
+           {first, "", "`3Enter the game from the BBS first and join the force there;",
+            "`3the alley is open to you once you have."});
+}
+
+[[noreturn]] void AlreadyInAlley(Visit& visit, DoorSetup& setup) {
+  TurnAway(visit, setup,
+           {"`%You are in the alley on another node already.", "",
+            "`3A cop can walk the alley on one node at a time: finish the other visit,",
+            "`3then come back."});
+}
+
 }  // namespace
 
-void StartUp(Visit& visit) {
+void StartUp(Visit& visit, const StartOptions& options) {
   Door& door = visit.door;
   SeedRandom(visit);
   DoorSetup setup;
   setup.NavigationKeys = true;
   setup.Title = "Zeltor Keldo v2.53";
   setup.TimeoutMarker = "**** TIMEOUT ****";
+  if (options.Invalid) RunTimeError(201);
+  setup.Telnet = RunSwitch(door, options.Telnet, "KELDO_TELNET");
+  setup.Utf8 = RunSwitch(door, options.Utf8, "KELDO_UTF8");
 
   visit.Modules = ReadModuleList(door);
   visit.OwnEntry = static_cast<uint8_t>(visit.Modules.LastEntryNamed(kOwnExe));
+  std::optional<CallerNames> caller;  // a drop-file start: the player is found by name
+  if (options.DropFile) {
+    DropFile drop = ReadDropFile(door, *options.DropFile);
+    visit.UseParams(ParamsOf(drop, visit.OwnEntry));
+    setup.Line = drop.Line;
+    caller = drop.Caller;
+  }
   visit.ModuleIndex = static_cast<int16_t>(ParamNumber(visit.Param(4), 0, 14));
   if (visit.Modules.ExeName(visit.ModuleIndex) != kOwnExe) EndModule(0);
 
@@ -69,15 +144,25 @@ void StartUp(Visit& visit) {
 
   Date today = door.clock.Today();
   visit.DateText = DateTextOf(today.year, today.month, today.day);
-  visit.CurrentPlayer = static_cast<int16_t>(test_mode ? ParamNumber(visit.Param(2), -32768, 32767)
-                                                       : ParamNumber(visit.Param(2), 0, 255));
+  if (caller) {
+    std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller);
+    if (!found) NoRecordFor(visit, setup, *caller);
+    visit.CurrentPlayer = static_cast<int16_t>(*found);
+  } else {
+    visit.CurrentPlayer =
+        static_cast<int16_t>(test_mode ? ParamNumber(visit.Param(2), -32768, 32767)
+                                       : ParamNumber(visit.Param(2), 0, 255));
+  }
+  // Taken before the record is read: a node that read it before the other node wrote it back
+  // would write old money over new.  Test mode writes no record back, so it needs none.
+  if (!test_mode && !visit.Presence.Enter(door, visit.CurrentPlayer)) {
+    AlreadyInAlley(visit, setup);
+  }
   ReadPlayerRecord(door, test_mode ? "ziraved.dat" : visit.PlayerFileName, visit.CurrentPlayer,
                    visit.Record);
   MeasureAlias(visit);
 
-  setup.User = &visit;
-  setup.ForceLocal = visit.Param(3) == "1";
-  setup.ConfigName = test_mode ? std::string("ZA.0") : "ZR." + visit.Param(1);
+  CompleteSetup(visit, setup);
   DoorStart(door, setup);
 
   // The node number and the minutes are checked only now, in this order, so a value out of range

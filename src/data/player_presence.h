@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace keldo {
+
+class Door;
+
+/// The marker INALLEY.<n> in the game directory: player n is in the alley on a node.  It holds
+/// the node's process (OwnProcessIdentity) as one line of text.  A node that finds the marker
+/// of a process still running refuses the player, since two nodes playing one record would each
+/// write theirs back and the last write would undo the other's changes (money among them).  A
+/// marker whose process is gone was left by a node that was killed, and is replaced.
+///
+/// The marker is read and written under its own lock (INALLEY.<n> with its last character made
+/// "X", the game's lock protocol), so two nodes starting at once cannot both find it free.
+class PlayerPresence {
+ public:
+  /// Marks `player` as in the alley on this node.  False, with nothing written, when a running
+  /// node holds the marker.  A marker whose lock cannot be taken ends the module through the
+  /// file-error path (exit code 11, "ia"); one whose text does not fit on a full disk is left
+  /// out, and the visit goes on without it.
+  bool Enter(Door& door, int player);
+
+  /// Removes the marker Enter wrote, if it still holds this node; nothing when Enter has not
+  /// taken one.  Runs on every way out of the visit, after the record has been written back.
+  void Leave(Door& door);
+
+  bool held() const { return held_; }
+
+ private:
+  std::string name_;
+  std::string identity_;
+  bool held_ = false;
+};
+
+/// The marker's file name for player `player`.
+std::string PresenceFileName(int player);
+
+}  // namespace keldo

@@ -56,10 +56,10 @@ bool ReadOptions(const std::vector<std::string>& args, size_t& next, SendOptions
       }
       options.from = static_cast<int>(*n);
     } else if (option == "--alias") {
-      options.alias = MessageLineArgument(value, player::Alias.width, "--alias", err);
+      options.alias = MessageLineArgument("send", value, player::Alias.width, "--alias", err);
       if (!options.alias) return false;
     } else {
-      options.date = MessageLineArgument(value, 8, "--date", err);
+      options.date = MessageLineArgument("send", value, 8, "--date", err);
       if (!options.date) return false;
     }
   }

@@ -23,7 +23,7 @@ bool IsControllingTerminal(int fd) {
 
 }  // namespace
 
-RealPlatform::RealPlatform() : data_dir_(".") {
+RealPlatform::RealPlatform() : hangup_signals_(HangupSignals::Watch()), data_dir_(".") {
   std::unique_ptr<LocalConsole> shown;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     shown = OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO);
@@ -56,7 +56,7 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
 }
 
 std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {
-  std::unique_ptr<Link> link = OpenCallerLink(settings);
+  std::unique_ptr<Link> link = OpenCallerLink(settings, hangup_signals_);
   if (link && OnStdio(settings.kind) && own_tty_fd_ < 0) {
     // Standard output is the caller's now: the sysop's screen must not be drawn there.  The
     // process's own terminal serves when it is not the caller's line too (a stdio door on a

@@ -127,22 +127,23 @@ std::optional<std::string> ItemLine(const std::string& text, std::ostream& err) 
 
 }  // namespace
 
-std::optional<std::string> MessageLineArgument(const std::string& text, size_t width,
-                                               std::string_view what, std::ostream& err) {
+std::optional<std::string> MessageLineArgument(std::string_view command, const std::string& text,
+                                               size_t width, std::string_view what,
+                                               std::ostream& err) {
   std::optional<std::string> line = FromPeople(text);
   if (!line) {
     // Not echoed: the text may hold the very control bytes that are refused.
-    err << "keldo-admin: send: " << what
+    err << "keldo-admin: " << command << ": " << what
         << " holds a control character (a line end, say) or one code page 437 lacks\n";
     return std::nullopt;
   }
   if (line->size() > width) {
-    err << "keldo-admin: send: " << what << " holds at most " << width << " characters, not "
-        << line->size() << '\n';
+    err << "keldo-admin: " << command << ": " << what << " holds at most " << width
+        << " characters, not " << line->size() << '\n';
     return std::nullopt;
   }
   if (*line == kEndLine) {
-    err << "keldo-admin: send: " << what << " reads as the end line of a message\n";
+    err << "keldo-admin: " << command << ": " << what << " reads as the end line of a message\n";
     return std::nullopt;
   }
   return line;
@@ -177,7 +178,7 @@ std::optional<KindLines> ParseKindLines(std::string_view name, const std::vector
     switch (arg.type) {
       case ArgType::kText:
       case ArgType::kBody:
-        line = MessageLineArgument(args[i], kMessageLineWidth, arg.name, err);
+        line = MessageLineArgument("send", args[i], kMessageLineWidth, arg.name, err);
         break;
       case ArgType::kNumber:
         line = NumberLine(arg, args[i], err);

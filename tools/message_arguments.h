@@ -24,8 +24,9 @@ std::optional<KindLines> ParseKindLines(std::string_view name, const std::vector
 /// A text typed by a person (UTF-8) as code page 437 for one line of a message file: nullopt
 /// after a message on `err` when it holds a control character (a line end would split the
 /// message) or one the code page lacks, is longer than `width`, or reads as the end line.
-/// `what` names the text in the message.
-std::optional<std::string> MessageLineArgument(const std::string& text, size_t width,
-                                               std::string_view what, std::ostream& err);
+/// `command` ("send", "set") and `what` name the command and the text in the message.
+std::optional<std::string> MessageLineArgument(std::string_view command, const std::string& text,
+                                               size_t width, std::string_view what,
+                                               std::ostream& err);
 
 }  // namespace keldo::admin

@@ -62,10 +62,10 @@ OptionsRead ReadOptions(const std::vector<std::string>& args, size_t& next, Send
       }
       options.from = static_cast<int>(*n);
     } else if (option == "--alias") {
-      options.alias = MessageLineArgument(value, player::Alias.width, "--alias", err);
+      options.alias = MessageLineArgument("send", value, player::Alias.width, "--alias", err);
       if (!options.alias) return OptionsRead::kRefused;
     } else {
-      options.date = MessageLineArgument(value, kMessageDateWidth, "--date", err);
+      options.date = MessageLineArgument("send", value, kMessageDateWidth, "--date", err);
       if (!options.date) return OptionsRead::kRefused;
     }
   }

@@ -1,6 +1,7 @@
 #include "arguments.h"
 #include "commands.h"
 #include "game_dir.h"
+#include "message_arguments.h"
 #include "people_text.h"
 #include "player_argument.h"
 #include "player_update.h"
@@ -28,6 +29,11 @@ std::optional<NewValue> ParseValue(const NamedField& field, const std::string& v
     if (text->size() > field.width) {
       io.err << "keldo-admin: set: " << field.name << " holds at most " << field.width
              << " characters, \"" << value << "\" has " << text->size() << '\n';
+      return std::nullopt;
+    }
+    // An alias heads every message its owner sends: it is held to what `send` takes for one.
+    if (field.offset == player::Alias.offset &&
+        !MessageLineArgument("set", value, field.width, field.name, io.err)) {
       return std::nullopt;
     }
     parsed.text = *text;

@@ -18,7 +18,7 @@ void AlleyMenu(Visit& visit, PromptType prompt_type, PromptFlag prompt_flag) {
             "            `9[`!A`9]`3 ATM                           `9[`!T`9]`3 Take A Payoff");
   PrintLine(door, "            `9[`!S`9]`3 Sabotage A Cop                `9[`!P`9]`3 Pop A Pill");
   PrintLine(door, "            `9[`!I`9]`3 Illegal Gambling              `9[`!Q`9]`3 Quit To " +
-                      ProperCase(visit.Modules.MenuName(visit.OwnEntry)));
+                      ProperCase(ShownText(visit.Modules.MenuName(visit.OwnEntry))));
   CommandPrompt(door, prompt_type, prompt_flag);
 }
 

@@ -116,6 +116,8 @@ uint8_t WaitKey(Door& door) {
   int checked_second = -1;
   for (;;) {
     uint8_t key = 0;
+    // SIGHUP or SIGTERM: the visit ends as a dropped carrier, a local session's too.
+    if (door.platform.HangupSignalled()) CarrierLost(door);
     if (!door.output().LocalSession && door.link()) {
       key = CallerKeyPressed(door);
       if (key != 0) InputOf(door).KeyFromRemote = true;
@@ -143,7 +145,7 @@ uint8_t WaitKey(Door& door) {
     if (door.link()) door.link()->Flush();
     door.console.Present();
     int fds[3] = {door.link() ? door.link()->input_fd() : -1, door.console.input_fd(),
-                  door.link() ? door.link()->event_fd() : -1};
+                  door.platform.hangup_fd()};
     // The clock on the status line ticks every second; a screen nobody sees needs a wake-up
     // only when the inactivity or the time limit falls due, or something arrives.
     int timeout = door.console.Watched() || !door.time().TimeWatch

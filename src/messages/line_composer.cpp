@@ -134,7 +134,25 @@ void LineComposer::Key(uint8_t key) {
   }
 
   line = &lines_[static_cast<size_t>(current_)];
-  if (column_ > kWrapColumn && !full_) {
+  if (column_ > kWrapColumn && !full_ && !word_.empty() && key != kEscape &&
+      (line->empty() || OnlyBlanks(*line))) {
+    // The word already starts its line, so no wrap gives it more room: it is cut where the line
+    // ends, left as it stands on the screen, and goes on at the start of the next line.
+    Append(*line, word_);
+    word_.clear();
+    if (++current_ > max_) {
+      full_ = true;
+      lines_[static_cast<size_t>(current_)].clear();
+      current_ = max_;
+      key = kEscape;
+    } else {
+      Raw("\r\n");
+      Goto(left_, row_);
+      Raw(kMarker);
+    }
+    last_blank_ = 0;
+    blanks_ = 0;
+  } else if (column_ > kWrapColumn && !full_) {
     // Rub out the unfinished word; the last-blank column stays as it was.
     while (column_ > std::max(last_blank_, left_ + 1)) Raw("\b \b");
     if (OnlyBlanks(*line)) {

@@ -28,7 +28,10 @@ struct EditorStep {
 ///              ends the editor
 ///   ESC        ends the editor; the unfinished word is kept
 ///   past 75    the unfinished word moves to the next line; on the last line the editor ends and
-///              the word is lost
+///              the word is lost.  A word that starts its line (nothing but blanks before it)
+///              is cut there instead, as it stands, and goes on at the start of the next line;
+///              on the last line the editor ends with the line kept.  What the lines hold is
+///              what the editor showed.
 ///   3          (after a sysop chat) puts the cursor back
 ///
 /// Other control keys (below 32, and 127) are dropped: a reply carries only what a terminal

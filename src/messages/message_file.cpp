@@ -21,16 +21,22 @@ std::vector<std::string> Header(const Visit& visit, std::string_view kind, std::
 
 // `lines` (the header and the kind's own lines) as one message: each line ended by CR LF, then
 // the end line.  No line can hold a CR or LF of its own (an alias could otherwise forge a message
-// after a faked end line) nor any other control byte.
-std::string Joined(std::vector<std::string> lines) {
-  lines.push_back(Tag("EOM"));
+// after a faked end line) nor any other control byte.  A line that reads as the end line (an
+// alias, a body line) would end the message there and make the lines after it a message of
+// their own: it is written empty, which the reader drops or shows as blank.
+std::string Joined(const std::vector<std::string>& lines) {
+  const std::string end = Tag("EOM");
   std::string bytes;
-  for (const std::string& line : lines) bytes += ShownText(line) + "\r\n";
-  return bytes;
+  for (const std::string& line : lines) {
+    std::string shown = ShownText(line);
+    if (shown == end) shown.clear();
+    bytes += shown + "\r\n";
+  }
+  return bytes + end + "\r\n";
 }
 
 void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::string_view code) {
-  std::string bytes = Joined(std::move(lines));
+  std::string bytes = Joined(lines);
   Door& door = visit.door;
   std::string name = MessageFileName(recipient);
   FileLock lock = LockFile(door, name, false);
@@ -56,16 +62,14 @@ std::string MessageText(std::string_view kind, std::string_view date, std::strin
   std::vector<std::string> all = {Tag(kind), std::string(date), std::string(sender),
                                   NumTextPlain(sender_number)};
   all.insert(all.end(), lines.begin(), lines.end());
-  return Joined(std::move(all));
+  return Joined(all);
 }
 
 void WriteMessage(Visit& visit, int recipient, std::string_view kind,
                   const std::vector<std::string>& body, int32_t amount) {
   std::string sender = kind == "The Chief" ? Tag("The Chief") : Alias(visit);
   std::vector<std::string> lines = Header(visit, kind, sender, visit.CurrentPlayer);
-  // A body line that reads as the end line would end the message there and make the lines after
-  // it a message of their own: it is written empty, which the reader drops or shows as blank.
-  for (const std::string& line : body) lines.push_back(line == Tag("EOM") ? std::string() : line);
+  lines.insert(lines.end(), body.begin(), body.end());
   if (kind == "TRANSFER" || kind == "TAMPERED" || kind == "SABOTAGE") {
     lines.push_back(NumTextPlain(amount));
   }

@@ -17,7 +17,9 @@ class Visit;
 ///   ...                        the kind's own lines
 ///   "\xAE" "EOM\xAF"             the end line
 /// every line ended by CR LF.  Writers take the file's lock, then append, creating the file when it
-/// does not exist; a file is never truncated by a writer.
+/// does not exist; a file is never truncated by a writer.  Every line is written with its control
+/// bytes made blanks, and a line that would read as the end line (the sender's alias, a body
+/// line) is written as an empty line, so no text can end a message early.
 std::string MessageFileName(int player);
 
 /// One whole message as it stands in a message file: the four header lines, `lines`, the end
@@ -27,8 +29,7 @@ std::string MessageText(std::string_view kind, std::string_view date, std::strin
                         int sender_number, const std::vector<std::string>& lines);
 
 /// WriteMessage: kinds "MESSAGE", "The Chief" (body lines only), "TRANSFER", "TAMPERED" and
-/// "SABOTAGE" (body lines, then the amount).  A body line equal to the end line is written as an
-/// empty line, so no text can end the message early.  File code "df".
+/// "SABOTAGE" (body lines, then the amount).  File code "df".
 void WriteMessage(Visit& visit, int recipient, std::string_view kind,
                   const std::vector<std::string>& body, int32_t amount);
 

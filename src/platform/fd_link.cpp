@@ -55,7 +55,7 @@ void FdLink::AddFilter(std::unique_ptr<LinkFilter> filter) {
   if (!start.empty()) Write(EncodeBelow(std::move(start), index));
 }
 
-void FdLink::WatchHangupSignals(std::unique_ptr<HangupSignals> signals) {
+void FdLink::WatchHangupSignals(std::shared_ptr<HangupSignals> signals) {
   signals_ = std::move(signals);
 }
 

@@ -38,7 +38,8 @@ class FdLink : public Link {
   /// Adds a filter above those already there (the first one added is nearest the wire) and
   /// sends what it starts with.
   void AddFilter(std::unique_ptr<LinkFilter> filter);
-  void WatchHangupSignals(std::unique_ptr<HangupSignals> signals);
+  /// The signals that count as a lost carrier; they may be shared with others who watch them.
+  void WatchHangupSignals(std::shared_ptr<HangupSignals> signals);
 
   bool Carrier() override;
   void Send(std::string_view bytes) override;
@@ -49,7 +50,6 @@ class FdLink : public Link {
   void Drain() override;
   void Close() override;
   int input_fd() const override { return closed_ ? -1 : ends_.in_fd; }
-  int event_fd() const override { return closed_ || !signals_ ? -1 : signals_->fd(); }
 
   /// Bytes received beyond this wait are dropped (a flood, line noise).
   static constexpr size_t kInputLimit = 16384;
@@ -87,7 +87,7 @@ class FdLink : public Link {
   std::string output_;  // gathered for the wire, filters applied
   size_t next_ = 0;     // the next byte of input_ to deliver
   std::vector<std::unique_ptr<LinkFilter>> filters_;
-  std::unique_ptr<HangupSignals> signals_;
+  std::shared_ptr<HangupSignals> signals_;
 };
 
 }  // namespace keldo

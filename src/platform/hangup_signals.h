@@ -6,9 +6,10 @@
 
 namespace keldo {
 
-/// SIGHUP and SIGTERM taken as a lost carrier: while a link is open they are blocked and
-/// collected on a signalfd, so the door notices them at its next carrier check and ends the
-/// normal way (the record written back) instead of dying where it stands.
+/// SIGHUP and SIGTERM taken as a lost carrier: while watched (the whole run, see RealPlatform)
+/// they are blocked and collected on a signalfd, so the door notices them at its next key wait
+/// or carrier check and ends the normal way (the record written back) instead of dying where it
+/// stands.
 class HangupSignals {
  public:
   /// Blocks the two signals; nullptr when the signalfd cannot be made (they stay as they were).

@@ -47,9 +47,6 @@ class Link {
   virtual void Close() = 0;
   /// A descriptor that becomes readable when a byte may be waiting, or -1.
   virtual int input_fd() const = 0;
-  /// A descriptor that becomes readable when the line may have been lost otherwise (a hang-up
-  /// signal), or -1.
-  virtual int event_fd() const { return -1; }
 };
 
 }  // namespace keldo

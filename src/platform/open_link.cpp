@@ -1,7 +1,6 @@
 #include "platform/open_link.h"
 
 #include "platform/fd_link.h"
-#include "platform/hangup_signals.h"
 #include "platform/socket_link.h"
 #include "platform/stdio_link.h"
 #include "platform/telnet_filter.h"
@@ -14,7 +13,8 @@ bool OnStdio(LinkKind kind) {
   return kind == LinkKind::kFossil || kind == LinkKind::kFossilReady;
 }
 
-std::unique_ptr<Link> OpenCallerLink(const LinkSettings& settings) {
+std::unique_ptr<Link> OpenCallerLink(const LinkSettings& settings,
+                                     std::shared_ptr<HangupSignals> signals) {
   std::unique_ptr<FdLink> link;
   switch (settings.kind) {
     case LinkKind::kUart:
@@ -35,7 +35,7 @@ std::unique_ptr<Link> OpenCallerLink(const LinkSettings& settings) {
       break;
   }
   if (!link) return nullptr;
-  link->WatchHangupSignals(HangupSignals::Watch());
+  link->WatchHangupSignals(std::move(signals));
   if (settings.telnet) {
     auto telnet = std::make_unique<TelnetFilter>();
     if (!telnet->Ready()) return nullptr;

@@ -30,6 +30,11 @@ class Platform {
   /// the rest of the run.  False with the reason in `why` when it cannot be offered; the node
   /// runs on without.
   virtual bool OfferConsole(int /*node*/, std::string* /*why*/) { return false; }
+  /// A descriptor that becomes readable once SIGHUP or SIGTERM has arrived, or -1.
+  virtual int hangup_fd() const { return -1; }
+  /// True once SIGHUP or SIGTERM has arrived (stays true): the visit ends as a dropped carrier
+  /// does, whether or not there is a caller's line.
+  virtual bool HangupSignalled() { return false; }
   /// True to run the shared-file lock protocol as it was first worded (see LockFile); only the
   /// stress test's machine says so, to measure what that rule loses.
   virtual bool LiteralLockRule() const { return false; }

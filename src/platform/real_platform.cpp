@@ -23,7 +23,7 @@ bool IsControllingTerminal(int fd) {
 
 }  // namespace
 
-RealPlatform::RealPlatform() : data_dir_(".") {
+RealPlatform::RealPlatform() : hangup_signals_(HangupSignals::Watch()), data_dir_(".") {
   std::unique_ptr<LocalConsole> shown;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     shown = OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO);
@@ -66,7 +66,7 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
 }
 
 std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {
-  std::unique_ptr<Link> link = OpenCallerLink(settings);
+  std::unique_ptr<Link> link = OpenCallerLink(settings, hangup_signals_);
   if (link && !settings.local_screen) {
     // Nothing tells the sysop's terminal from one the caller sees too (the pty a BBS runs the
     // door on shows the caller everything drawn there, and sends the caller's keys as the

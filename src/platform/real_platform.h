@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/hangup_signals.h"
 #include "platform/platform.h"
 #include "platform/real_clock.h"
 
@@ -12,7 +13,9 @@ class ConsoleSlot;
 /// The machine the module runs on: the system clock, the terminal it was started in (or no
 /// screen at all), the current directory as the data directory, the real links.  When the
 /// caller turns out to be on standard input/output, the local console moves to the process's
-/// own terminal (/dev/tty) when that is another one, else it runs without a screen.
+/// own terminal (/dev/tty) when that is another one, else it runs without a screen.  SIGHUP and
+/// SIGTERM are blocked for the whole run and collected on one signalfd, which the caller's line
+/// and the key wait both look at, so a local session ends the normal way on them too.
 class RealPlatform : public Platform {
  public:
   RealPlatform();
@@ -27,8 +30,12 @@ class RealPlatform : public Platform {
   /// (ConsoleServer::Listen) and says on the local screen what it found and did; that text is
   /// also `why` when it returns true.
   bool OfferConsole(int node, std::string* why) override;
+  int hangup_fd() const override { return hangup_signals_ ? hangup_signals_->fd() : -1; }
+  bool HangupSignalled() override { return hangup_signals_ && hangup_signals_->Raised(); }
 
  private:
+  // First, so the signals are watched before anything else starts and given back last.
+  std::shared_ptr<HangupSignals> hangup_signals_;
   RealClock clock_;
   int own_tty_fd_ = -1;  // /dev/tty while the console shows on it
   std::unique_ptr<ConsoleSlot> console_;

@@ -48,9 +48,11 @@ void MeasureAlias(Visit& visit) {
   visit.AliasCodeChars = static_cast<int16_t>(2 * ticks);
 }
 
-// The academy's records first (Highs.dat is created when missing), then the player's own times.
+// The academy's records first (Highs.dat is created when missing, held by the player's alias with
+// its control bytes made blanks, so no line end in it splits the file's lines), then the player's
+// own times.
 void LoadAcademyTimes(Visit& visit) {
-  visit.Academy.BestTimes = LoadBestTimes(visit.door, visit.Record.Get(player::Alias));
+  visit.Academy.BestTimes = LoadBestTimes(visit.door, ShownText(visit.Record.Get(player::Alias)));
   visit.Academy.AcademyTimes = keldo::LoadAcademyTimes(visit.door, visit.CurrentPlayer);
 }
 

@@ -82,7 +82,7 @@ std::string RecordTimeText(AcademyEvent event, int16_t time) {
 }
 
 std::string HolderColumn(std::string_view name) {
-  std::string column = StripCodes(name);
+  std::string column = StripCodes(ShownText(name));
   column.resize(kHolderWidth, ' ');
   column.back() = ' ';
   return column;

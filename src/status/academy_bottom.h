@@ -25,8 +25,9 @@ class Door;
 std::string OwnTimeText(AcademyEvent event, int16_t time);
 /// A record time as shown.
 std::string RecordTimeText(AcademyEvent event, int16_t time);
-/// A record holder's name as its column shows it: colour codes removed, cut or padded to 18
-/// characters, the 18th a blank.
+/// A record holder's name as its column shows it: control bytes made blanks (the academy's file
+/// is written by other programs), colour codes removed, cut or padded to 18 characters, the 18th
+/// a blank.
 std::string HolderColumn(std::string_view name);
 
 /// Rows 18..23 with the times and the records, then the key prompt with its "<" on row 24,

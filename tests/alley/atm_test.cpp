@@ -9,6 +9,7 @@
 #include "alley/alley_run.h"
 #include "alley/atm_accounts.h"
 #include "base/text.h"
+#include "messages/inbox.h"
 #include "support/alley_player.h"
 #include "support/alley_session.h"
 #include "support/game_files.h"
@@ -192,6 +193,31 @@ TEST_F(AtmTest, ABreakInWithdrawalMarksTheAccountAndTellsTheOwner) {
   EXPECT_EQ(ReadFile(file("OLM.9")), Tampered("stolen", 500) + Tampered("deposited", 10));
   EXPECT_EQ(OnDisk(kMe).Get(player::PocketMoney), 510);
   EXPECT_EQ(OnDisk(kMe).Get(player::AtmHacks), 2);
+}
+
+// A thief whose alias is the end line: his alias heads the message as an empty line, so the
+// owner's node reads the whole message and the money he took is debited.
+TEST_F(AtmTest, AThiefAliasedAsTheEndLineStillCostsTheOwnerWhatHeTook) {
+  Use(20, 500, [](PlayerRecord& me) {
+    me.Set(player::Alias,
+           "\xAE"
+           "EOM\xAF");
+  });
+  visit.random.Seed(testing::FindSeed([](Random& random) { return random(9) == 3; }));
+  Visit("4321\rYW500\r");
+  EXPECT_EQ(ReadFile(file("OLM.9")),
+            "\xAETAMPERED\xAF\r\n3/7/26\r\n\r\n3\r\n`!Someone has accessed your Account and "
+            "stolen `0$500`!!\r\n-500\r\n\xAE"
+            "EOM\xAF\r\n");
+
+  // The owner's turn: his inbox takes the message and debits him.
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < 12; ++i) players.push_back(OnDisk(i));
+  UsePlayers(players, kVictim);
+  CallerTypes("\r");
+  CheckInbox(visit);
+  EXPECT_FALSE(Exists("OLM.9"));
+  EXPECT_EQ(OnDisk(kVictim).Get(player::BankMoney), 9500);
 }
 
 TEST_F(AtmTest, TheWarningIsInTheNewsUntilABreakInMovesMoney) {

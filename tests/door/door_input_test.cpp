@@ -139,6 +139,25 @@ TEST_F(DoorInputTest, CommandPromptFlags) {
   EXPECT_EQ(door.input().LastKey, 'k') << "flag 1 reads a key as it is";
 }
 
+// SIGHUP or SIGTERM ends the wait the way a dropped carrier does, a local session's too (it has
+// no line whose carrier could drop); a key already waiting does not keep the visit going.
+TEST_F(DoorInputTest, AHangupSignalEndsTheWaitAsADroppedCarrier) {
+  for (bool remote : {false, true}) {
+    SCOPED_TRACE(remote ? "a caller's line" : "a local session");
+    platform.hangup_signalled = false;
+    if (remote) {
+      Caller("k");
+      platform.hangup_signalled = true;
+    } else {
+      platform.fake_clock().on_advance = [&](int64_t) { platform.hangup_signalled = true; };
+    }
+    ModuleEnd end = EndOf([&] { WaitKey(door); });
+    EXPECT_EQ(end.code, 0);
+    EXPECT_FALSE(end.run_time_error);
+    EXPECT_NE(screen().Text().find("Carrier Dropped, returning to BBS."), std::string::npos);
+  }
+}
+
 TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
   // A caller who types nothing for a while: the wait sleeps in steps of about a second (one
   // time check each) rather than polling in a loop.

@@ -203,6 +203,9 @@ TEST_F(InboxTest, PagesOfFiveLinesAndTheReplyOnlyOnTheLast) {
 }
 
 TEST_F(InboxTest, AReplyReachesTheSenderWithItsExactBytes) {
+  const std::string x71(71, 'x');
+  std::string high;
+  for (int byte = 128; byte < 256; ++byte) high.push_back(static_cast<char>(byte));
   const struct {
     const char* what;
     std::string typed;
@@ -217,6 +220,11 @@ TEST_F(InboxTest, AReplyReachesTheSenderWithItsExactBytes) {
        "\xAE"
        "EOM\xAF\r\xAETRANSFER\xAF\r3/7/26\x1b",
        "\r\n\xAETRANSFER\xAF\r\n3/7/26\r\n"},
+      // A word longer than a line goes as the editor cut it.
+      {"one word of 1,000 characters", std::string(1000, 'x'),
+       x71 + "\r\n" + x71 + "\r\n" + x71 + "\r\n" + x71 + "\r\n" + x71 + "\r\n"},
+      {"the 128 high bytes without a blank", high + "\x1b",
+       high.substr(0, 71) + "\r\n" + high.substr(71) + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

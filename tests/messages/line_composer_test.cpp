@@ -143,12 +143,48 @@ TEST(LineComposerTest, AWrapRubsOutTheWordAndWritesItOnTheNextLine) {
                 word + rub_out + "\r\n@4,20;\xAF" + word + "\x1b\b ");
   EXPECT_EQ(typed.lines[0], "ab ");
   EXPECT_EQ(typed.lines[1], word);
+}
 
-  // A word with no blank before it is rubbed out back to the marker; a word as long as a line
-  // moves on again with the next key (here the ESC).
-  typed = Type(std::string(71, 'x') + "\x1b");
-  EXPECT_EQ(typed.lines, (Lines{"", "", std::string(71, 'x'), "", ""}));
-  EXPECT_EQ(typed.used, 3);
+// A word that starts its line has nowhere to move to: it is cut where the line ends, as the
+// caller sees it, and goes on at the start of the next line; nothing typed is lost.
+TEST(LineComposerTest, AWordLongerThanALineIsCutWhereTheLineEnds) {
+  const std::string x71(71, 'x');
+  std::string high;
+  for (int byte = 128; byte < 256; ++byte) high.push_back(static_cast<char>(byte));
+  const struct {
+    const char* what;
+    std::string keys;
+    Lines lines;
+    int used;
+  } cases[] = {
+      {"a word as long as a line", x71 + "\x1b", {x71, "", "", "", ""}, 2},
+      {"a word longer than a line",
+       std::string(100, 'x') + "\x1b",
+       {x71, std::string(29, 'x'), "", "", ""},
+       2},
+      {"after blanks only, the blanks stay with it",
+       "   " + std::string(80, 'x') + "\x1b",
+       {"   " + std::string(68, 'x'), std::string(12, 'x'), "", "", ""},
+       2},
+      {"the 128 high bytes", high + "\x1b", {high.substr(0, 71), high.substr(71), "", "", ""}, 2},
+      {"1,000 characters fill every line and end the editor",
+       std::string(1000, 'x'),
+       {x71, x71, x71, x71, x71},
+       5},
+      {"after a word that wrapped, the next one is cut",
+       "ab " + std::string(140, 'y') + "\x1b",
+       {"ab ", std::string(71, 'y'), std::string(69, 'y'), "", ""},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Typed typed = Type(c.keys);
+    EXPECT_EQ(typed.lines, c.lines);
+    EXPECT_EQ(typed.used, c.used);
+  }
+
+  // What the caller sees: the word stands where it was typed, the next line starts after it.
+  EXPECT_EQ(Type(x71 + "ab\x1b").shown, "\xAF" + x71 + "\r\n@4,20;\xAF" + "ab\x1b\b ");
 }
 
 }  // namespace

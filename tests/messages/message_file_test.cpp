@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "game/visit.h"
+#include "messages/message_reader.h"
 #include "messages/news.h"
 #include "support/door_fixture.h"
 #include "support/game_files.h"
@@ -147,6 +148,71 @@ TEST_F(MessageFileTest, AnAliasCannotSplitALineOfAMessageOrANewsItem) {
             "`3  Bob  \xAE"
             "EOM\xAF  \xAETRANSFE `!won!\r\n" +
                 CenterText("`@*       `%***`@       *", 76) + "\r\n");
+}
+
+// An alias (or a body line) that reads as the end line would end the message in its header: the
+// owner's node would read a message cut short and the rest as garbage.  Every writer writes
+// such a line empty, so the reader takes the whole message as one.
+TEST_F(MessageFileTest, ALineThatReadsAsTheEndLineIsWrittenEmpty) {
+  const std::string end_line =
+      "\xAE"
+      "EOM\xAF";
+  visit.Record.Set(player::Alias, end_line);
+  const struct {
+    const char* what;
+    std::function<std::string()> write;
+    std::string expected;
+    MessageKind kind;
+  } cases[] = {
+      {"tampered",
+       [&] {
+         WriteMessage(visit, 9, "TAMPERED", {"stolen"}, -500);
+         return ReadFile(file("OLM.9"));
+       },
+       "\xAETAMPERED\xAF\r\n3/7/26\r\n\r\n3\r\nstolen\r\n-500\r\n" + end_line + "\r\n",
+       MessageKind::kTampered},
+      {"note with the end line in its body",
+       [&] {
+         WriteMessage(visit, 9, "MESSAGE", {"a", end_line, "b"}, 0);
+         return ReadFile(file("OLM.9"));
+       },
+       "\xAEMESSAGE\xAF\r\n3/7/26\r\n\r\n3\r\na\r\n\r\nb\r\n" + end_line + "\r\n",
+       MessageKind::kMessage},
+      {"notice",
+       [&] {
+         WriteNotice(visit, 9, "ACCPART");
+         return ReadFile(file("OLM.9"));
+       },
+       "\xAE"
+       "ACCPART\xAF\r\n3/7/26\r\n\r\n4\r\n" +
+           end_line + "\r\n",
+       MessageKind::kAccpart},
+      {"a control byte made a blank does not hide it",
+       [&] {
+         visit.Record.Set(player::Alias, end_line + "\x07");
+         WriteSabotageNotice(visit, 9, 2);
+         return ReadFile(file("OLM.9"));
+       },
+       "\xAESABOTAGE\xAF\r\n3/7/26\r\n" + end_line + " \r\n4\r\n2\r\n" + end_line + "\r\n",
+       MessageKind::kSabotage},
+      {"a staged message",
+       [&] {
+         return MessageText("TRANSFER", "3/7/26", end_line, 6, {"gift", "70"});
+       },
+       "\xAETRANSFER\xAF\r\n3/7/26\r\n\r\n6\r\ngift\r\n70\r\n" + end_line + "\r\n",
+       MessageKind::kTransfer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file("OLM.9"));
+    std::string bytes = c.write();
+    EXPECT_EQ(bytes, c.expected);
+    MessageRead read = ReadFirstMessage(bytes);
+    EXPECT_EQ(read.message.Kind, c.kind);
+    EXPECT_EQ(read.End, bytes.size()) << "one message, read to its end";
+    EXPECT_FALSE(read.Garbled);
+    EXPECT_FALSE(read.Malformed);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ the line; they must not end the node (there would be no exit code for the BBS an
 written back).  The door is held in its start-up by a lock another "node" left (it breaks it
 after about half a second), the caller types both keys meanwhile, and the visit must go on to
 the menu and end normally.  The same signals sent while the menu waits are ignored as well.
+
+SIGHUP and SIGTERM end a visit as a dropped carrier does, in a local session (no caller's line)
+as well: the sysop takes the payoff, then the signal comes while the menu or the payoff's pause
+waits; the node must end with 0, the record written back (keldo-admin show), and leave neither
+its console socket nor KELDO.ERR behind.
 """
 
 import os
@@ -25,14 +30,82 @@ from pty_screen import PtySession  # noqa: E402
 check = Checks(60.0)
 
 
+def make_game(admin, tmp, name):
+    game = os.path.join(tmp, name)
+    os.mkdir(game)
+    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
+    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
+    check(result.returncode == 0, name + ": keldo-admin demo")
+    return game
+
+
+def record_field(admin, game, player, field):
+    """One field of a player's record as keldo-admin show gives it, or None."""
+    result = subprocess.run([admin, "show", game, str(player)], capture_output=True, timeout=30,
+                            text=True)
+    for line in result.stdout.splitlines():
+        words = line.split()
+        if len(words) == 3 and words[0] == field:
+            return words[2]
+    return None
+
+
+# Player 0 of the demo (rank 3, $1,250 in his pocket) is offered $150 and lets the guy go; the
+# money reaches his pocket once the pause after it has been answered.
+LOCAL_SIGNAL_CASES = [
+    # (signal, the wait it comes in, pocket money the record must hold afterwards)
+    (signal.SIGHUP, "the menu", "1400"),
+    (signal.SIGTERM, "the payoff's pause", "1250"),
+    (signal.SIGTERM, "the menu", "1400"),
+    (signal.SIGHUP, "the payoff's pause", "1250"),
+]
+
+
+def local_session_signal(keldo, admin, tmp, signo, where, pocket):
+    signame = signal.Signals(signo).name
+    name = "%s at %s" % (signame, where)
+    game = make_game(admin, tmp, "local-%s-%s" % (signame, where.split()[-1]))
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game,
+                         env={"KELDO_SEED": "7"})
+    try:
+        if not check(session.wait_for(lambda s: s.screen_has("Your Command"), 10.0),
+                     name + ": the local session shows the menu"):
+            return
+        session.send("t")
+        if not check(session.wait_for(lambda s: s.screen_has("Do you let him go?"), 5.0),
+                     name + ": the payoff is offered"):
+            return
+        session.send("y")
+        if not check(session.wait_for(lambda s: s.screen_has("You take the $150"), 5.0),
+                     name + ": the payoff is taken"):
+            return
+        if where == "the menu":
+            session.wait_quiet(0.3, 2.0)
+            session.send("\r")
+            check(session.wait_for(lambda s: s.screen_has("Your Command"), 5.0),
+                  name + ": back at the menu")
+        session.wait_quiet(0.3, 2.0)
+        socket_file = os.path.join(game, "keldo-1.sock")
+        check(os.path.exists(socket_file), name + ": the node offers its console meanwhile")
+        os.kill(session.child.pid, signo)
+        status = session.wait_exit(10.0)
+        check(status == (0, None), name + ": ends with exit code 0", "status %s" % (status,))
+        check(record_field(admin, game, 0, "PayoffTaken") == "1",
+              name + ": the record is written back with the payoff taken")
+        got = record_field(admin, game, 0, "PocketMoney")
+        check(got == pocket, name + ": the pocket holds $" + pocket, "PocketMoney %s" % got)
+        check(not os.path.exists(socket_file), name + ": no console socket left")
+        check(not os.path.exists(os.path.join(game, "KELDO.ERR")), name + ": no KELDO.ERR")
+    finally:
+        session.kill()
+
+
 def main():
     keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as tmp:
-        game = os.path.join(tmp, "game")
-        os.mkdir(game)
-        result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-        os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
-        check(result.returncode == 0, "keldo-admin demo")
+        for signo, where, pocket in LOCAL_SIGNAL_CASES:
+            local_session_signal(keldo, admin, tmp, signo, where, pocket)
+        game = make_game(admin, tmp, "game")
         with open(os.path.join(game, "ZR.1"), "w") as f:
             f.write("FOSSIL\r\n")
         # The module list's lock, left by a node that stopped: start-up waits on it.

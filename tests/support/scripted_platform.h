@@ -84,6 +84,9 @@ class ScriptedPlatform : public Platform {
   std::string caller_typed_ahead;
   /// False: opening the line fails, as a driver that does not answer.
   bool link_opens = true;
+  /// True: SIGHUP or SIGTERM has arrived.
+  bool hangup_signalled = false;
+  bool HangupSignalled() override { return hangup_signalled; }
   std::map<std::string, std::string> env;
   std::optional<LinkSettings> opened_with;
 

@@ -184,6 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"text_too_long", "PartnerName", "ABCDEFGHIJKLMNOPQRSTU", 2, 266, ""},
                       SetCase{"text_control_code", "Alias", "a\tb", 2, 52, ""},
                       SetCase{"text_not_in_cp437", "Alias", "\xE2\x82\xAC", 2, 52, ""},
+                      // An alias heads its owner's messages: the end line would split them.
+                      SetCase{"alias_end_line", "Alias",
+                              "\xC2\xAB"
+                              "EOM\xC2\xBB",
+                              2, 52, ""},
+                      SetCase{"alias_end_line_within", "Alias",
+                              "\xC2\xAB"
+                              "EOM\xC2\xBB!",
+                              0, 52,
+                              "\x06\xAE"
+                              "EOM\xAF!"},
                       SetCase{"unknown_field", "Charisma", "5", 2, 0, ""}),
     testing::CaseName<SetCase>);
 
@@ -196,6 +207,15 @@ TEST_F(PlayerCommandsTest, SetSaysWhatChangedAndRefusesAMissingRecord) {
   EXPECT_EQ(r.err, "keldo-admin: player 2: no such record in ZELTOR.DAT\n");
   EXPECT_EQ(ReadFile(file()), before);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "ZELTOR.DAX"));
+}
+
+TEST_F(PlayerCommandsTest, SetRefusesAnAliasThatReadsAsTheEndLineAsSendDoes) {
+  testing::AdminResult r = RunAdminLine({"set", dir(), "1", "alias",
+                                         "\xC2\xAB"
+                                         "EOM\xC2\xBB"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "keldo-admin: set: Alias reads as the end line of a message\n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST_F(PlayerCommandsTest, SetWaitsForAnotherNodesLock) {

@@ -1,6 +1,5 @@
 #include "door/door.h"
 
-#include "door/door_state.h"
 
 namespace keldo {
 

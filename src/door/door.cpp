@@ -1,6 +1,5 @@
 #include "door/door.h"
 
-
 namespace keldo {
 
 Door::Door(Platform& p)

@@ -10,20 +10,21 @@ The traps:
   status line `keldo-admin attach` shows stays at 59; the viewer's own F7 then makes it 64).
 - `SOCKET` with the door's standard input/output left on the BBS's pty, the caller on a
   socket: the pty gets nothing drawn (the caller does not see everything twice) and what is
-  typed there (F7, q, Enter) is no key of the sysop's or the caller's; with `LOCALSCREEN ON` that
-  pty is the local screen again, with the status line and the sysop's F7.
+  typed there (F7, q, Enter) is no key of the sysop's or the caller's, in the seven-parameter
+  start and from a door32.sys naming the socket; with `LOCALSCREEN ON` that pty is the local
+  screen again, with the status line and the sysop's F7.
 
 Where each row of README's table of set-ups is run:
 | set-up | here or elsewhere |
 |---|---|
-| a local test (the demo's ZR.1 as it is, COM port 0) | test_sysop_keys.py, test_local_session.py |
-| telnet without a BBS (socat, `FOSSIL`, `TELNET ON`) | test_telnet_terminal.py (with `UTF8 ON`), test_links.py |
+| a local test (the demo's ZR.1, COM port 0) | test_sysop_keys.py, test_local_session.py |
+| telnet without a BBS (socat, `FOSSIL`, `TELNET ON`) | test_telnet_terminal.py (`UTF8 ON`) |
 | stdio on a pty (`FOSSIL`, `XFOSSIL`) | here: "stdio FOSSIL", "stdio XFOSSIL" (trap 1) |
 | a decoded socket (`SOCKET`) | here: "socket, BBS pty" (trap 2) |
 | the raw telnet socket (`SOCKET`, `TELNET ON`) | here: "socket telnet" |
 | a modem: a pty pair (`COMDEVICE`, `LOCKBAUD 38400`) | here: "serial"; test_links.py (with a local screen) |
-| door32.sys from a BBS that runs doors on a pty (`FOSSIL`, `--dropfile`) | here: "door32.sys pty" |
-| door32.sys with a socket | test_dropfile.py |
+| door32.sys, a BBS that runs doors on a pty (`FOSSIL`) | here: "door32.sys pty" |
+| door32.sys with a socket | test_dropfile.py; here: "door32.sys socket, BBS pty" |
 """
 
 import fcntl
@@ -173,13 +174,25 @@ def on_pty(argv, cwd, pass_fds=()):
     return process, master
 
 
-def socket_with_bbs_pty(keldo, admin, tmp, local_screen):
-    name = "socket, BBS pty" + (", LOCALSCREEN ON" if local_screen else "")
-    game = DemoGame(admin, tmp, name, ["SOCKET"] + (["LOCALSCREEN ON"] if local_screen else []))
+def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
+    """The seven-parameter start with `SOCKET`, or (drop_file) `keldo --dropfile` on a
+    door32.sys naming the socket (comm type 2, so telnet) and a ZR.1 without FOSSIL."""
+    name = ("door32.sys socket" if drop_file else "socket") + ", BBS pty" + \
+        (", LOCALSCREEN ON" if local_screen else "")
+    lines = ([] if drop_file else ["SOCKET"]) + (["LOCALSCREEN ON"] if local_screen else [])
+    game = DemoGame(admin, tmp, name, lines)
     ours, theirs = socket.socketpair()
     caller = Caller(ours.detach())
     fd = theirs.fileno()
-    process, master = on_pty([keldo] + NODE_ARGS + [str(fd)], game.dir, pass_fds=[fd])
+    if drop_file:
+        drop = game.path("door32.sys")
+        with open(drop, "w", newline="") as f:
+            f.write("\r\n".join(["2", str(fd), "38400", "Some BBS 1.0", "12", "Sam Sergeant",
+                                  "sarge", "20", "60", "1", "1"]) + "\r\n")
+        argv = [keldo, "--dropfile", drop]
+    else:
+        argv = [keldo] + NODE_ARGS + [str(fd)]
+    process, master = on_pty(argv, game.dir, pass_fds=[fd])
     theirs.close()
     bbs = Caller(master, encoding="utf-8")
     viewer = None
@@ -193,7 +206,9 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen):
     try:
         if not reach_menu(name, caller):
             return
-        check(IAC_WILL_ECHO not in caller.raw, name + ": no telnet on a decoded socket")
+        check((IAC_WILL_ECHO in caller.raw) == drop_file,
+              name + (": telnet on the socket (comm type 2)" if drop_file
+                      else ": no telnet on a decoded socket"))
         if local_screen:
             shown = bbs.wait_for(lambda s: s.screen_has(PROMPT) and
                                  "Node 1" in s.rows()[STATUS_ROW], bounded(5))
@@ -337,6 +352,8 @@ def main():
         ("stdio XFOSSIL", partial(stdio_pty, keyword="XFOSSIL")),
         ("socket, BBS pty", partial(socket_with_bbs_pty, local_screen=False)),
         ("socket, BBS pty, LOCALSCREEN ON", partial(socket_with_bbs_pty, local_screen=True)),
+        ("door32.sys socket, BBS pty",
+         partial(socket_with_bbs_pty, local_screen=False, drop_file=True)),
         ("socket telnet", socket_telnet),
         ("serial", serial),
         ("door32.sys pty", door32_pty),

@@ -22,7 +22,7 @@ Where each row of README's table of set-ups is run:
 | stdio on a pty (`FOSSIL`, `XFOSSIL`) | here: "stdio FOSSIL", "stdio XFOSSIL" (trap 1) |
 | a decoded socket (`SOCKET`) | here: "socket, BBS pty" (trap 2) |
 | the raw telnet socket (`SOCKET`, `TELNET ON`) | here: "socket telnet" |
-| a modem: a pty pair (`COMDEVICE`, `LOCKBAUD 38400`) | here: "serial"; test_links.py (with a local screen) |
+| a modem: a pty pair (`COMDEVICE`, `LOCKBAUD 38400`) | here: "serial"; test_links.py |
 | door32.sys, a BBS that runs doors on a pty (`FOSSIL`) | here: "door32.sys pty" |
 | door32.sys with a socket | test_dropfile.py; here: "door32.sys socket, BBS pty" |
 """

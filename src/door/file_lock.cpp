@@ -17,7 +17,8 @@ FileLock::FileLock(FileLock&& other) noexcept
     : dir_(other.dir_),
       lock_name_(std::move(other.lock_name_)),
       id_(other.id_),
-      held_(other.held_) {
+      held_(other.held_),
+      literal_(other.literal_) {
   other.held_ = false;
 }
 
@@ -28,6 +29,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     lock_name_ = std::move(other.lock_name_);
     id_ = other.id_;
     held_ = other.held_;
+    literal_ = other.literal_;
     other.held_ = false;
   }
   return *this;
@@ -77,7 +79,7 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
   FileLock lock;
   lock.dir_ = &door.files;
   lock.lock_name_ = LockNameOf(name);
-  if (door.LiteralLockRule) {
+  if (door.platform.LiteralLockRule()) {
     lock.held_ = true;
     lock.literal_ = true;
     std::string lock_name = lock.lock_name_;

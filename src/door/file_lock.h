@@ -47,7 +47,7 @@ std::string LockNameOf(std::string_view name);
 /// exit code 0).  Then waits while another node holds the lock, breaking a lock that has stood
 /// unchanged through nine waits of 50 ms (left by a node that stopped), and takes it.
 ///
-/// With `Door::LiteralLockRule` set (the platform asks for it), the lock follows the rule as the
+/// When the platform asks for it (`Platform::LiteralLockRule`), the lock follows the rule as the
 /// protocol was first worded instead: every wait counts, the lock file is deleted after the ninth
 /// whoever holds it now, it is created without exclusion, and unlocking deletes whatever lock
 /// file stands.  Only the stress test's machine asks for it, to measure what that rule loses.

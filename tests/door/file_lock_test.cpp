@@ -244,5 +244,40 @@ TEST_F(FileLockTest, AnAppendThatFailsPartWayIsCutBack) {
   }
 }
 
+// The rule as first worded, which the stress test measures ours against: it must be that rule
+// and no other, or the measure is of a fault.  Unlocking deletes whatever lock file stands, also
+// after the lock was moved (LockFile itself returns it by moving); a lock another node holds is
+// broken after nine waits however often that node renews it.
+TEST_F(FileLockTest, TheLiteralRuleDeletesWhateverLockStands) {
+  platform.literal_lock_rule = true;
+  {
+    FileLock lock = LockFile(door, "OLM.5", false);
+    EXPECT_TRUE(lock.held());
+    EXPECT_TRUE(Exists("OLM.X"));
+    FileLock moved = std::move(lock);
+    moved.Unlock();
+    EXPECT_FALSE(Exists("OLM.X")) << "released by the lock it was moved to";
+  }
+  {
+    FileLock lock;
+    lock = LockFile(door, "OLM.5", false);
+    std::filesystem::remove(file("OLM.X"));
+    OtherNodeTakes("OLM.X");
+    lock.Unlock();
+    EXPECT_FALSE(Exists("OLM.X")) << "another node's lock deleted too";
+  }
+  OtherNodeTakes("OLM.X");
+  int waits = 0;
+  platform.fake_clock().on_advance = [&](int64_t) {
+    if (++waits % 4 == 0) OtherNodeTakes("OLM.X");
+  };
+  {
+    FileLock lock = LockFile(door, "OLM.5", false);
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(waits, 9) << "a live lock broken after the ninth wait";
+  }
+  EXPECT_FALSE(Exists("OLM.X")) << "released when destroyed";
+}
+
 }  // namespace
 }  // namespace keldo

@@ -32,7 +32,7 @@ Waiting ReadWaiting(Door& door, int player) {
   Waiting waiting;
   waiting.lock = LockFile(door, name, true);
   File file = OpenChecked(door, waiting.lock, name, OpenMode::kRead, "Data");
-  std::optional<std::string> bytes = file.ReadAll();
+  std::optional<std::string> bytes = file.ReadAll(kMessageFileLimit);
   if (!bytes) RunTimeError(100);
   file.Close();
   waiting.bytes = std::move(*bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ class Visit;
 /// every line ended by CR LF.  Writers take the file's lock, then append, creating the file when it
 /// does not exist; a file is never truncated by a writer.
 std::string MessageFileName(int player);
+
+/// The most a message file may hold, 16 MiB: over 12,000 messages of the longest kind, where a
+/// player's file holds a few dozen at most.  A larger one is refused whole (run-time error 100)
+/// rather than read into memory.
+inline constexpr size_t kMessageFileLimit = size_t{16} << 20;
 
 /// One whole message as it stands in a message file: the four header lines, `lines`, the end
 /// line, each ended by CR LF.  For programs that stage messages the way the main game writes

@@ -89,8 +89,10 @@ class File {
   bool WriteAt(int64_t offset, std::span<const uint8_t> bytes) const;
   /// Writes all of `bytes` at the end (append mode) or at the present position.
   bool Write(std::string_view bytes) const;
-  /// The whole file, or nullopt on error.
-  std::optional<std::string> ReadAll() const;
+  /// The whole file, or nullopt on error or when it holds more than `limit` bytes (EFBIG): each
+  /// kind of file has a size beyond which it cannot be the game's, and nothing is read into
+  /// memory past it.
+  std::optional<std::string> ReadAll(size_t limit) const;
   int64_t Size() const;
   /// Cuts the file to `size` bytes; false on error.
   bool Truncate(int64_t size) const;

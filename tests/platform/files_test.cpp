@@ -44,14 +44,14 @@ TEST(FileTest, ALinkToARegularFileIsFollowed) {
   std::filesystem::create_symlink("shared.dat", dir.path() / "ZELTOR.DAT");
   std::optional<File> file = File::Open(data, "zeltor.dat", OpenMode::kReadWrite);
   ASSERT_TRUE(file.has_value());
-  EXPECT_EQ(file->ReadAll(), "abc");
+  EXPECT_EQ(file->ReadAll(100), "abc");
   EXPECT_TRUE(file->Write("d"));
   file->Close();
   EXPECT_EQ(testing::ReadFile(dir.path() / "shared.dat"), "dbc") << "written in blocking mode";
 }
 
-// A file is read whole whatever its size, and what was appended after it was opened (another
-// node's message, say) is read as well.
+// A file is read whole whatever its size within the limit, and what was appended after it was
+// opened (another node's message, say) is read as well.
 TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
   TempDir dir;
   DataDir data(dir.path());
@@ -65,7 +65,47 @@ TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
     std::optional<File> writer = File::Open(data, "OLM.1", OpenMode::kAppend);
     ASSERT_TRUE(writer.has_value());
     ASSERT_TRUE(writer->Write("+more"));
-    EXPECT_EQ(file->ReadAll(), bytes + "+more") << size << " bytes";
+    EXPECT_EQ(file->ReadAll(size_t{1} << 20), bytes + "+more") << size << " bytes";
+  }
+}
+
+// A file larger than the limit is refused without being read into memory, also when another
+// node's append after the open took it past the limit; one of exactly the limit is read whole.
+TEST(FileTest, ReadAllRefusesAFileOverItsLimit) {
+  TempDir dir;
+  DataDir data(dir.path());
+  const struct {
+    const char* what;
+    int64_t size;     // the file when opened (sparse: no disk used)
+    size_t appended;  // bytes another node appends after it was opened
+    size_t limit;
+    bool read;
+  } cases[] = {
+      {"exactly the limit", 8192, 0, 8192, true},
+      {"one byte over", 8193, 0, 8192, false},
+      {"empty when opened, appended past it", 0, 9000, 8192, false},
+      {"appended up to it", 8000, 192, 8192, true},
+      {"appended one byte past it", 8000, 193, 8192, false},
+      {"100 GiB against 16 MiB", int64_t{100} << 30, 0, size_t{16} << 20, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir.path() / "OLM.1");
+    std::optional<File> writer = File::Open(data, "OLM.1", OpenMode::kAppend);
+    ASSERT_TRUE(writer.has_value());
+    ASSERT_TRUE(writer->Truncate(c.size)) << c.what;
+    std::optional<File> file = File::Open(data, "OLM.1", OpenMode::kRead);
+    ASSERT_TRUE(file.has_value());
+    if (c.appended > 0) {
+      ASSERT_TRUE(writer->Write(std::string(c.appended, 'm'))) << c.what;
+    }
+    errno = 0;
+    std::optional<std::string> bytes = file->ReadAll(c.limit);
+    EXPECT_EQ(bytes.has_value(), c.read) << c.what;
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), c.size + c.appended) << c.what;
+    } else {
+      EXPECT_EQ(errno, EFBIG) << c.what;
+    }
   }
 }
 

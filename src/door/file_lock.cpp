@@ -73,7 +73,7 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
     std::string line(name);
     line += " Does Not Exist!";
     WriteLocalLine(door, line);
-    if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kCreate)) marker->Close();
+    if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kFresh)) marker->Close();
     EndModule(0);
   }
   FileLock lock;

@@ -54,7 +54,7 @@ bool RemoveFirst(Door& door, int player, Waiting& waiting) {
     return false;
   }
   FileLock temp_lock = LockFile(door, temp, false);
-  File copy = OpenChecked(door, temp_lock, temp, OpenMode::kCreate, "Data");
+  File copy = OpenChecked(door, temp_lock, temp, OpenMode::kFresh, "Data");
   std::string_view rest = std::string_view(waiting.bytes).substr(waiting.read.End);
   if (!copy.Write(rest) || !copy.Close()) {
     door.files.Remove(temp);

@@ -14,10 +14,10 @@ namespace keldo {
 /// The file operations a FaultPlan can make fail.
 enum class FileOp {
   kCreate,  // DataDir::CreateExclusive, and File::Open in a mode that creates (kCreate,
-            // kCreateNew, kAppend)
+            // kCreateNew, kAppend, kFresh)
   kWrite,   // File::Write, File::WriteAt
   kRename,  // DataDir::Rename, seen under the source's and the target's name
-  kRemove,  // DataDir::Remove
+  kRemove,  // DataDir::Remove, and kFresh's removal of a file that stands
 };
 
 class FaultPlan;

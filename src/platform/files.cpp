@@ -139,6 +139,18 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     case OpenMode::kAppend:
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
+    case OpenMode::kFresh:
+      flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
+  }
+  if (mode == OpenMode::kFresh) {
+    // A stale one is removed (a link itself, not what it points to); one that cannot be removed
+    // makes the exclusive creation below fail.
+    struct stat st;
+    if (::lstat(path->c_str(), &st) == 0 &&
+        PlannedError(dir.faults(), FileOp::kRemove, name) == 0) {
+      ::unlink(path->c_str());
+    }
   }
   if (mode != OpenMode::kRead && mode != OpenMode::kReadWrite &&
       PlannedError(dir.faults(), FileOp::kCreate, name) != 0) {

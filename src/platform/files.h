@@ -32,6 +32,9 @@ enum class OpenMode {
   kCreate,     // created, or emptied when it exists
   kCreateNew,  // created; fails when the file exists
   kAppend,     // created when missing, written at the end, never truncated
+  kFresh,      // a file of the module's own, made anew: whatever stands under the name (a file
+               // or a symbolic link, which is not followed) is removed, then the file is created
+               // exclusively, so nothing the name pointed to is ever written
 };
 
 /// The game's data directory.  The game spells its DOS names in several cases, so every name

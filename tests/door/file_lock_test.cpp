@@ -57,6 +57,16 @@ TEST_F(FileLockTest, AMissingFileThatMustExistEndsTheModule) {
   EXPECT_FALSE(Exists("OLM.X"));
 }
 
+// The marker is made afresh: a link planted as ZR.ERR is replaced, not followed.
+TEST_F(FileLockTest, TheMarkerOfAMissingFileDoesNotFollowALink) {
+  WriteFile(file("victim"), "keep me");
+  std::filesystem::create_symlink(file("victim"), file("ZR.ERR"));
+  EndOf([&] { (void)LockFile(door, "OLM.5", true); });
+  EXPECT_EQ(ReadFile(file("victim")), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file("ZR.ERR"))));
+  EXPECT_EQ(ReadFile(file("ZR.ERR")), "");
+}
+
 TEST_F(FileLockTest, AStaleLockIsBrokenAfterNineWaits) {
   WriteFile(file("OLM.X"), "");
   FileId stale = *door.files.Identity("OLM.X");

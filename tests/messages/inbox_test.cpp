@@ -302,6 +302,21 @@ TEST_F(InboxTest, ASabotageThatDoesNotTakeEffectLeavesTheRestForTheNextTurn) {
   EXPECT_FALSE(Exists("OLM.5"));
 }
 
+// A link planted where the temporary copy goes: the inbox writes its copy as a file of its own,
+// and the file the link points to stays as it was.
+TEST_F(InboxTest, ALinkPlantedAsTheTemporaryFileIsNotFollowed) {
+  testing::TempDir elsewhere;
+  WriteFile(elsewhere.path() / "file", "not the game's");
+  std::filesystem::create_symlink(elsewhere.path() / "file", file("TempM.5"));
+  Waiting(Message("TRANSFER", "n\r\n500\r\n") + Message("MWANTED", "w\r\n"));
+  Deliver({"\r", "\r"});
+  EXPECT_EQ(ReadFile(elsewhere.path() / "file"), "not the game's");
+  EXPECT_EQ(visit.Record.Get(player::BankMoney), 1500);
+  EXPECT_EQ(visit.Record.Get(player::MostWanted), 1);
+  EXPECT_FALSE(Exists("OLM.5"));
+  NoLocksLeft();
+}
+
 TEST_F(InboxTest, AMessageThatCannotBeRemovedIsNotApplied) {
   const std::string bytes = Message("TRANSFER", "n\r\n500\r\n") + Message("MWANTED", "w\r\n");
   Waiting(bytes);

@@ -36,6 +36,55 @@ TEST(FileTest, OnlyARegularFileOpensAndNothingElseBlocks) {
   }
 }
 
+// A file the module makes anew (a temporary copy, a marker) never writes where a planted link
+// points nor into a stale file's inode: what stood under the name is removed, and the file is
+// created exclusively.  Something that cannot be removed makes the open fail.
+TEST(FileTest, AFreshFileReplacesWhatStoodWithoutWritingIntoIt) {
+  TempDir dir;
+  DataDir data(dir.path());
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool opens;
+  } cases[] = {
+      {"nothing there", [] {}, true},
+      {"a link to a file elsewhere",
+       [&] { std::filesystem::create_symlink(elsewhere / "victim", dir.path() / "TempM.1"); },
+       true},
+      {"a link in another spelling",
+       [&] { std::filesystem::create_symlink(elsewhere / "victim", dir.path() / "tempm.1"); },
+       true},
+      {"a link to nothing yet",
+       [&] { std::filesystem::create_symlink(elsewhere / "new", dir.path() / "TempM.1"); }, true},
+      {"a stale file with a second name",
+       [&] { std::filesystem::create_hard_link(elsewhere / "victim", dir.path() / "TempM.1"); },
+       true},
+      {"a directory", [&] { std::filesystem::create_directory(dir.path() / "TempM.1"); }, false},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path() != elsewhere) std::filesystem::remove_all(entry.path());
+    }
+    std::filesystem::remove(elsewhere / "new");
+    testing::WriteFile(elsewhere / "victim", "keep me");
+    c.plant();
+    std::optional<File> file = File::Open(data, "TempM.1", OpenMode::kFresh);
+    EXPECT_EQ(file.has_value(), c.opens) << c.what;
+    if (file) {
+      EXPECT_TRUE(file->Write("copy")) << c.what;
+      file->Close();
+      std::filesystem::path made = *data.Resolve("TempM.1");
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(made)))
+          << c.what;
+      EXPECT_EQ(testing::ReadFile(made), "copy") << c.what;
+    }
+    EXPECT_EQ(testing::ReadFile(elsewhere / "victim"), "keep me") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "new")) << c.what;
+  }
+}
+
 // Sysops link shared files into a node's directory: a link to a regular file is that file.
 TEST(FileTest, ALinkToARegularFileIsFollowed) {
   TempDir dir;

@@ -35,6 +35,10 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
   return *this;
 }
 
+bool FileLock::Lost() const {
+  return held_ && !literal_ && !dir_->Stands(lock_name_, id_);
+}
+
 void FileLock::Unlock() {
   if (!held_) return;
   held_ = false;
@@ -113,6 +117,14 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
         break;
       }
     }
+  }
+}
+
+void WithOwnLock(Door& door, std::string_view name, bool must_exist,
+                 const std::function<bool(const FileLock& lock)>& step) {
+  for (;;) {
+    FileLock lock = LockFile(door, name, must_exist);
+    if (step(lock)) return;
   }
 }
 

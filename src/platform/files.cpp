@@ -70,6 +70,11 @@ std::optional<FileId> DataDir::Identity(std::string_view name) const {
   return IdOf(st);
 }
 
+bool DataDir::Stands(std::string_view name, const FileId& id) const {
+  if (PlannedError(faults_, FileOp::kCheck, name) != 0) return false;
+  return Identity(name) == id;
+}
+
 DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id) const {
   auto path = Resolve(name);
   if (!path) return CreateResult::kFailed;

@@ -58,6 +58,8 @@ class DataDir {
   std::optional<std::filesystem::path> Resolve(std::string_view name) const;
   bool Exists(std::string_view name) const;
   std::optional<FileId> Identity(std::string_view name) const;
+  /// True when the file that stands under `name` is the one with identity `id`.
+  bool Stands(std::string_view name, const FileId& id) const;
 
   enum class CreateResult { kCreated, kExists, kFailed };
   /// Creates an empty file exclusively; `id` receives the new file's identity.

@@ -73,6 +73,7 @@ class ScriptedPlatform : public Platform {
   const DataDir& data_dir() const override { return dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
+  bool LiteralLockRule() const override { return literal_lock_rule; }
 
   FakeClock& fake_clock() { return clock_; }
   /// Makes the data directory's chosen operations fail (see FaultPlan).
@@ -89,6 +90,8 @@ class ScriptedPlatform : public Platform {
   bool HangupSignalled() override { return hangup_signalled; }
   std::map<std::string, std::string> env;
   std::optional<LinkSettings> opened_with;
+  /// True: the shared files' locks follow the rule as first worded (see LockFile).
+  bool literal_lock_rule = false;
 
   /// What happened on the caller's line; kept after the door has destroyed the link.
   struct CallerLog {

@@ -156,9 +156,9 @@ void CheckModuleList(Door& door, CheckFindings& findings) {
   }
   std::string fact = "KELDO.EXE is module-list entry " + std::to_string(entries.front());
   if (entries.size() > 1) {
-    fact = "KELDO.EXE is module-list entry";
+    fact = "KELDO.EXE is module-list entries";
     for (size_t i = 0; i < entries.size(); ++i) {
-      fact += (i == 0                    ? "s "
+      fact += (i == 0                    ? " "
                : i + 1 == entries.size() ? " and "
                                          : ", ") +
               std::to_string(entries[i]);

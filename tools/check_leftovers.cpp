@@ -27,14 +27,15 @@ constexpr std::string_view kLockedFiles[] = {
 constexpr std::string_view kNumberedFiles[] = {"OLM.", "TempM.", "INALLEY.", "SATM.", "loadblak."};
 constexpr int kLastNumbered = 255;
 
-// The lock files' names (upper case), each with a data file it locks.
+// The lock files' names (upper case), each with what it locks: a data file, or one of a
+// family (OLM.1X locks OLM.10 .. OLM.19).
 std::map<std::string, std::string> LockNames() {
   std::map<std::string, std::string> locks;
   for (std::string_view name : kLockedFiles) locks.emplace(LockNameOf(name), name);
   for (std::string_view prefix : kNumberedFiles) {
     for (int n = 0; n <= kLastNumbered; ++n) {
-      std::string name = std::string(prefix) + std::to_string(n);
-      locks.emplace(LockNameOf(name), name);
+      locks.emplace(LockNameOf(std::string(prefix) + std::to_string(n)),
+                    "a file " + std::string(prefix) + "<n>");
     }
   }
   return locks;

@@ -6,11 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "data/module_list.h"
 #include "platform/process_identity.h"
@@ -281,6 +284,26 @@ TEST(CheckCommand, SeveralProblemsAreCounted) {
             std::string::npos)
       << r.out;
   EXPECT_TRUE(fs::is_empty(dir.path())) << "check makes no file";
+}
+
+// A lock that nodes take and release meanwhile is a new file each time: nodes at work, not a
+// stale lock, as the module's own staleness test has it.
+TEST(CheckCommand, ALockThatComesAndGoesIsNoStaleLock) {
+  testing::TempDir dir;
+  ASSERT_EQ(RunAdminLine({"demo", dir.path().string()}).code, 0);
+  std::atomic<bool> done = false;
+  std::thread nodes([&] {
+    while (!done) {
+      testing::WriteFile(dir.path() / "OLM.X", "");
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      fs::remove(dir.path() / "OLM.X");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  testing::AdminResult r = RunAdminLine({"check", dir.path().string()});
+  done = true;
+  nodes.join();
+  EXPECT_EQ(r.code, 0) << r.out;
 }
 
 // As root the check is made as the directory's owner; as anyone else, as that user.

@@ -16,6 +16,7 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io);
 int RunInbox(const std::vector<std::string>& args, CommandIo& io);
 int RunNews(const std::vector<std::string>& args, CommandIo& io);
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io);
+int RunCheck(const std::vector<std::string>& args, CommandIo& io);
 int RunAttach(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace keldo::admin

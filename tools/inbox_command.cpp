@@ -5,6 +5,7 @@
 #include "data/player_file.h"
 #include "door/file_lock.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "messages/display_columns.h"
 #include "messages/message_effects.h"
 #include "messages/message_file.h"
@@ -113,6 +114,8 @@ int RunInbox(const std::vector<std::string>& args, CommandIo& io) {
   std::optional<int> player = MessagePlayerArgument("inbox", args[1], io);
   if (!player) return 2;
   const std::filesystem::path dir = args[0];
+  OwnerScope owner;  // the locks made meanwhile are the game's user's
+  if (!owner.Enter(dir, io.err)) return 1;
   if (!CheckGameDir(dir, io.err)) return 1;
   const int n = *player;
   const std::string name = MessageFileName(n);

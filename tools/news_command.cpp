@@ -2,12 +2,15 @@
 #include "commands.h"
 #include "door/file_lock.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "messages/news.h"
 #include "people_text.h"
 
 namespace keldo::admin {
 
 int RunNews(const std::vector<std::string>& args, CommandIo& io) {
+  OwnerScope owner;  // the locks made meanwhile are the game's user's
+  if (!owner.Enter(args[0], io.err)) return 1;
   if (!CheckGameFile(args[0], kNewsFile, io.err)) return 1;
   GameDir game(args[0]);
   std::string bytes;

@@ -38,4 +38,12 @@ int UpdatePlayers(Door& door, std::optional<int> only,
   return written;
 }
 
+int64_t PlayerRecordCount(Door& door) {
+  FileLock lock = LockFile(door, kPlayerFile, true);
+  File file = OpenChecked(door, lock, kPlayerFile, OpenMode::kRead, "pf");
+  int64_t size = file.Size();
+  if (size < 0) RunTimeError(100);
+  return size / static_cast<int64_t>(PlayerRecord::kSize);
+}
+
 }  // namespace keldo::admin

@@ -25,4 +25,8 @@ inline constexpr std::string_view kPlayerFile = "ZELTOR.DAT";
 int UpdatePlayers(Door& door, std::optional<int> only,
                   const std::function<bool(int index, PlayerRecord& record)>& change);
 
+/// The whole records the player file holds, read under its lock (a short record at the end is
+/// none: no visit reads it).  The file must exist (CheckGameFile).
+int64_t PlayerRecordCount(Door& door);
+
 }  // namespace keldo::admin

@@ -13,9 +13,7 @@ namespace {
 std::optional<std::string> MarkerText(const Door& door, const std::string& name) {
   std::optional<File> file = File::Open(door.files, name, OpenMode::kRead);
   if (!file) return std::nullopt;
-  // One line of text; anything far larger is no marker a node wrote.
-  constexpr size_t kMarkerLimit = 4096;
-  std::optional<std::string> text = file->ReadAll(kMarkerLimit);
+  std::optional<std::string> text = file->ReadAll(kPresenceFileLimit);
   if (text && !text->empty() && text->back() == '\n') text->pop_back();
   return text;
 }

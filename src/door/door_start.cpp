@@ -66,10 +66,7 @@ void ReadDoorConfig(Door& door, std::string_view config_name) {
   std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
   if (!file) file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
   std::optional<std::string> text;
-  // A file over 1 MiB, where a real one takes a few hundred bytes, is refused as unreadable
-  // rather than read into memory.
-  constexpr size_t kConfigLimit = size_t{1} << 20;
-  if (file) text = file->ReadAll(kConfigLimit);
+  if (file) text = file->ReadAll(kConfigFileLimit);
   if (!text) {
     Bells(door);
     std::string line = "ERROR: Configuration file, ";

@@ -42,7 +42,7 @@ TEST(AdminCommand, EverySubcommandHasHelpAndRefusesAWrongNumberOfArguments) {
 TEST(AdminCommand, OverviewListsTheCommands) {
   testing::AdminResult none = RunAdminLine({});
   EXPECT_EQ(none.code, 2);
-  EXPECT_NE(none.err.find("  set DIR N FIELD VALUE     change one field of player N\n"),
+  EXPECT_NE(none.err.find("  set DIR N FIELD VALUE [--force]  change one field of player N\n"),
             std::string::npos)
       << none.err;
   testing::AdminResult help = RunAdminLine({"--help"});

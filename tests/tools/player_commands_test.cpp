@@ -99,7 +99,8 @@ size_t BytesOfField(const admin::NamedField& field) {
 }
 
 // player_fields.def is the one list of fields: each of them is a line of `show`, in the list's
-// order, and `set` of it is shown back and changes the field's bytes and no others.
+// order, and `set` of it is shown back and changes the field's bytes and no others (--force:
+// 7 is no flag of the day).
 TEST_F(PlayerCommandsTest, EveryListedFieldIsShownAndSettable) {
   std::istringstream shown(RunAdminLine({"show", dir(), "1"}).out);
   std::vector<std::string> lines;
@@ -117,7 +118,7 @@ TEST_F(PlayerCommandsTest, EveryListedFieldIsShownAndSettable) {
     bool text = field.type == admin::FieldType::kStr;
     std::string value = text ? "Zed" : admin::LowestValue(field.type) < 0 ? "-7" : "7";
     std::string before = ReadFile(file());
-    testing::AdminResult set = RunAdminLine({"set", dir(), "1", field.name, value});
+    testing::AdminResult set = RunAdminLine({"set", dir(), "1", field.name, value, "--force"});
     EXPECT_EQ(set.code, 0) << field.name << ": " << set.err;
     std::string after = ReadFile(file());
     size_t at = RecordByte(1, field.offset);
@@ -161,7 +162,7 @@ TEST_P(SetTest, ChangesOneFieldOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SetTest,
-    ::testing::Values(SetCase{"u8_highest", "Rank", "255", 0, 73, "\xFF"},
+    ::testing::Values(SetCase{"u8_highest", "MostWanted", "255", 0, 93, "\xFF"},
                       SetCase{"u8_over", "Rank", "256", 2, 73, ""},
                       SetCase{"u8_negative", "rank", "-1", 2, 73, ""},
                       SetCase{"i16_lowest", "Health", "-32768", 0, 75, std::string("\x00\x80", 2)},

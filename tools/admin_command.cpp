@@ -95,8 +95,21 @@ constexpr AdminCommand kCommands[] = {
      "F7/F8 five minutes more or less, F10 eject, as on the node's own console.  Ctrl-] detaches\n"
      "and leaves the node running.  The node offers its console on the socket keldo-NODE.sock\n"
      "in the game directory, to its own user only; one viewer at a time (a second attach is\n"
-     "refused).  Needs a terminal of 80x26 to show the help line below the screen.\n",
+     "refused); F10 ejects at any prompt.  On an 80x25 terminal row 25 is the node's status\n"
+     "line and Ctrl-\\ shows the viewer's help there (again to hide it); a taller terminal\n"
+     "shows the help below the screen.\n",
      1, 2, RunAttach},
+    {"nodes", "[DIR]", "list the nodes running in a game directory",
+     "Lists every node running in the game in DIR (default: the current directory), found from\n"
+     "the console sockets keldo-NODE.sock that answer: node, player number and alias, where in\n"
+     "the alley the caller is, the minutes left, the minutes idle, and whether a viewer is\n"
+     "attached.  A socket nobody answers on (left by a node that was killed) is removed.\n",
+     0, 1, RunNodes},
+    {"eject", "NODE [DIR]", "end the visit on a running node, as the sysop's F10 does",
+     "Ends the visit on node NODE (0..255) of the game in DIR (default: the current directory)\n"
+     "at whatever prompt the caller is at: the caller is told the sysop ends the game, the\n"
+     "record is written back and the node ends with exit code 0.\n",
+     1, 2, RunEject},
 };
 
 void WriteUsage(std::ostream& to, const AdminCommand& command) {

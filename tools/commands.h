@@ -18,5 +18,7 @@ int RunNews(const std::vector<std::string>& args, CommandIo& io);
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io);
 int RunCheck(const std::vector<std::string>& args, CommandIo& io);
 int RunAttach(const std::vector<std::string>& args, CommandIo& io);
+int RunNodes(const std::vector<std::string>& args, CommandIo& io);
+int RunEject(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace keldo::admin

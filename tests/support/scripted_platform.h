@@ -23,9 +23,15 @@ class ScriptedConsole : public LocalConsole {
   void Present() override { ++presents_; }
   void Close() override { closed_ = true; }
   bool Watched() const override { return watched; }
+  void SetStatus(const ConsoleStatus& shown) override { status = shown; }
+  bool EjectRequested() const override { return eject_requested; }
 
   /// False: nobody looks at this screen (a node without a terminal or viewer).
   bool watched = true;
+  /// What the key wait last said the node's status is.
+  ConsoleStatus status;
+  /// True: an eject has come from the console socket.
+  bool eject_requested = false;
 
   void Type(std::string_view text);
   void Press(LocalKey key) { keys_.push_back(key); }

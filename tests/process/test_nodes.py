@@ -113,7 +113,8 @@ def nodes_and_eject(keldo, admin, tmp):
 
         # Changed on disk while the player is online: the node writes its own record back.
         before = pocket(admin, game)
-        code, _, err = admin_run(admin, "set", game.dir, "0", "PocketMoney", "4321")
+        # --force: set refuses a player in the alley, since the visit writes its own copy back.
+        code, _, err = admin_run(admin, "set", game.dir, "0", "PocketMoney", "4321", "--force")
         check(code == 0 and pocket(admin, game) == 4321, name + ": set PocketMoney meanwhile", err)
 
         code, out, err = admin_run(admin, "eject", "1", game.dir)

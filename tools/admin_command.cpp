@@ -15,7 +15,7 @@ constexpr AdminCommand kCommands[] = {
     {"players", "DIR", "list the players, one line each",
      "Lists every record of DIR's player file ZELTOR.DAT: number, alias (colour codes left\n"
      "out), rank, pocket and bank money, and the daily flags that are set:\n"
-     "  Payoff Money Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
+     "  Payoff Found Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
      1, 1, RunPlayers},
     {"show", "DIR N", "show every named field of player N",
      "Shows every named field of record N of DIR's player file ZELTOR.DAT, one per line:\n"

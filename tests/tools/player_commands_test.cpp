@@ -64,6 +64,24 @@ TEST_F(PlayerCommandsTest, PlayersListsOneLinePerRecord) {
       "Payoff Pill AtmHack Dice:3\n");
 }
 
+// The help names each flag as the list shows it.
+TEST_F(PlayerCommandsTest, PlayersHelpNamesTheFlagsAsTheListShowsThem) {
+  PlayerRecord all = testing::MakePlayer(0, "Sarge", 0);
+  for (Field<uint8_t> flag :
+       {player::PayoffTaken, player::MoneyFound, player::PillTaken, player::SabotagedToday,
+        player::FoughtToday, player::AtmHackedToday}) {
+    all.Set(flag, uint8_t{1});
+  }
+  all.Set(player::DiceGames, uint8_t{2});
+  testing::WritePlayerFile(file(), {all});
+  testing::AdminResult r = RunAdminLine({"players", dir()});
+  EXPECT_TRUE(r.out.ends_with("  Payoff Found Pill Sabotage Fight AtmHack Dice:2\n")) << r.out;
+  testing::AdminResult help = RunAdminLine({"players", "--help"});
+  EXPECT_NE(help.out.find("  Payoff Found Pill Sabotage Fight AtmHack, and Dice:N"),
+            std::string::npos)
+      << help.out;
+}
+
 TEST_F(PlayerCommandsTest, ShowGivesEveryNamedField) {
   testing::AdminResult r = RunAdminLine({"show", dir(), "1"});
   EXPECT_EQ(r.code, 0) << r.err;

@@ -19,10 +19,7 @@ struct ModuleEnd {
   ModuleEnd() = default;
   // Not an aggregate, so that ends made without a cause ({code, error, where}) need not name it.
   ModuleEnd(int end_code, bool is_run_time_error, ErrorLocation location, std::string why = {})
-      : code(end_code),
-        run_time_error(is_run_time_error),
-        where(location),
-        cause(std::move(why)) {}
+      : code(end_code), run_time_error(is_run_time_error), where(location), cause(std::move(why)) {}
 
   int code = 0;
   bool run_time_error = false;

@@ -19,8 +19,8 @@ void ScanPlayers(Door& door, std::string_view file_name, int first, const Player
   PlayerRecord record;
   for (int index = std::max(first, 0); index < count; ++index) {
     if (file.ReadAt(index * kRecordSize, record.bytes()) != kRecordSize) {
-      RunTimeError(100, std::string(file_name) + " record " + std::to_string(index) +
-                            " could not be read");
+      RunTimeError(
+          100, std::string(file_name) + " record " + std::to_string(index) + " could not be read");
     }
     if (!visit(index, record)) break;
   }

@@ -15,8 +15,7 @@ int64_t ParamNumber(std::string_view text, int64_t low, int64_t high, std::strin
 
 /// "parameter 6 (minutes) 40000 out of range -32768..32767": the parameter as given (its first
 /// 20 bytes, control bytes made blanks) and the range it missed.
-std::string OutOfRangeText(std::string_view what, std::string_view text, int64_t low,
-                           int64_t high);
+std::string OutOfRangeText(std::string_view what, std::string_view text, int64_t low, int64_t high);
 
 /// The date as month/day/two-digit year without leading zeros: 7 March 2026 is 3/7/26.
 std::string DateTextOf(int year, int month, int day);

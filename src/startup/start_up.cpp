@@ -64,8 +64,9 @@ std::optional<bool> RunSwitch(Door& door, std::optional<bool> from_command_line,
   std::optional<std::string> text = door.platform.GetEnv(variable);
   if (!text) return std::nullopt;
   std::optional<bool> value = OnOffValue(*text);
-  if (!value) RunTimeError(201, std::string(variable) + "=" + ShownText(text->substr(0, 40)) +
-                                    " is not on or off");
+  if (!value)
+    RunTimeError(
+        201, std::string(variable) + "=" + ShownText(text->substr(0, 40)) + " is not on or off");
   return value;
 }
 
@@ -189,9 +190,9 @@ void StartUp(Visit& visit, const StartOptions& options) {
   door.platform.OfferConsole(node_number, &no_console);
   visit.ModuleExitInstalled = true;
 
-  SetSessionLimits(door, node_number,
-                   static_cast<int16_t>(
-                       ParamNumber(visit.Param(6), -32768, 32767, "parameter 6 (minutes)")));
+  SetSessionLimits(
+      door, node_number,
+      static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767, "parameter 6 (minutes)")));
   visit.Settings = ReadMaintenance(door);
   if (door.files.Exists("zpa.dat") && !test_mode) LoadAcademyTimes(visit);
 

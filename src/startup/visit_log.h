@@ -11,13 +11,13 @@ namespace keldo {
 /// What the sysop's log says about one visit.  Whatever start-up had not learnt by the end is
 /// left out and logged as "unknown".
 struct VisitLogFacts {
-  std::optional<std::string> Node;    // the node parameter as given
-  std::optional<int> Player;          // the player's number
-  std::optional<std::string> Alias;   // the player's alias, code page 437 with colour codes
+  std::optional<std::string> Node;   // the node parameter as given
+  std::optional<int> Player;         // the player's number
+  std::optional<std::string> Alias;  // the player's alias, code page 437 with colour codes
   Date StartDate;
   TimeOfDay StartTime;
   int64_t LengthSeconds = 0;
-  ModuleEnd End;                      // how it ended; `cause` empty for the player's 'Q'
+  ModuleEnd End;  // how it ended; `cause` empty for the player's 'Q'
 };
 
 /// The line, in UTF-8, as key=value pairs in a fixed order, e.g.

@@ -33,6 +33,45 @@ std::optional<bool> OnOffValue(std::string_view text) {
   return std::nullopt;
 }
 
+PeopleRequest PeopleRequestOf(const std::vector<std::string>& args) {
+  if (args.empty()) return PeopleRequest::kUsage;
+  if (args.size() != 1) return PeopleRequest::kNone;
+  if (args[0] == "--help" || args[0] == "-h") return PeopleRequest::kUsage;
+  if (args[0] == "--version") return PeopleRequest::kVersion;
+  return PeopleRequest::kNone;
+}
+
+std::string UsageText() {
+  return "Usage: keldo NODE PLAYER TESTFLAG MODULEINDEX GRAPHICS MINUTES COMPORT [OPTIONS]\n"
+         "       keldo --dropfile PATH [OPTIONS]\n"
+         "       keldo --help | --version\n"
+         "\n"
+         "The alley module of the door game Zeltor.  The game's main program (or the BBS, with\n"
+         "--dropfile) starts it in the game directory for one player's visit; it ends with an\n"
+         "exit code (0 for every normal end).\n"
+         "\n"
+         "  NODE         node number 0..255 (the configuration file ZR.<NODE>)\n"
+         "  PLAYER       the player's record in ZELTOR.DAT, 0..255\n"
+         "  TESTFLAG     0 normal mode; anything else test mode (1 also a local session)\n"
+         "  MODULEINDEX  the module-list entry 0..14 naming KELDO.EXE in VOD.DAT\n"
+         "  GRAPHICS     0 plain, 3 colour ANSI\n"
+         "  MINUTES      minutes left\n"
+         "  COMPORT      COM port (0 a local session), or a socket descriptor with SOCKET\n"
+         "\n"
+         "Options:\n"
+         "  --dropfile PATH   take the parameters from door32.sys or DOOR.SYS (a file or a\n"
+         "                    node's directory)\n"
+         "  --utf8=on|off     the caller's terminal takes UTF-8 (also KELDO_UTF8)\n"
+         "  --telnet=on|off   the line speaks telnet (also KELDO_TELNET)\n"
+         "\n"
+         "Each visit leaves one line in the system log (journalctl -t keldo), or in the file\n"
+         "the configuration's LOGFILE names.\n";
+}
+
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " " + KELDO_VERSION;
+}
+
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   StartOptions& options = line.Options;

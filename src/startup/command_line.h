@@ -39,6 +39,18 @@ struct CommandLine {
   StartOptions Options;
 };
 
+/// What a person asks of `keldo` by hand instead of a visit: the usage (`--help`, `-h`, or no
+/// argument at all) or the version (`--version`), each as the only argument.  The main game
+/// always passes parameters, so neither starts a visit or touches a file.
+enum class PeopleRequest { kNone, kUsage, kVersion };
+PeopleRequest PeopleRequestOf(const std::vector<std::string>& args);
+
+/// The usage text `keldo --help` prints (lines end with '\n').
+std::string UsageText();
+
+/// "keldo 2.53.0": the program and the project's version.
+std::string VersionText(std::string_view program);
+
 /// Splits the program's arguments into the options above and the parameters.  Only the options
 /// named above are taken out: every other argument is a parameter, exactly as before options
 /// existed, so the seven-parameter start reads what it always read.

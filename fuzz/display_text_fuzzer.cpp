@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
+#include "door/door_state.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
 
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   keldo::Door door(platform);
   auto link = std::make_unique<keldo::testing::ScriptedLink>();
   keldo::testing::ScriptedLink& caller = *link;
-  door.link() = std::move(link);
-  door.output().LocalSession = false;
+  keldo::LinkSlotOf(door) = std::move(link);
+  keldo::OutputOf(door).LocalSession = false;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   keldo::Print(door, text);
   std::string visible = keldo::StripCodes(text);

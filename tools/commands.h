@@ -17,5 +17,6 @@ int RunInbox(const std::vector<std::string>& args, CommandIo& io);
 int RunNews(const std::vector<std::string>& args, CommandIo& io);
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io);
 int RunAttach(const std::vector<std::string>& args, CommandIo& io);
+int RunReplay(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace keldo::admin

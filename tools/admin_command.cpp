@@ -15,24 +15,30 @@ constexpr AdminCommand kCommands[] = {
     {"players", "DIR", "list the players, one line each",
      "Lists every record of DIR's player file ZELTOR.DAT: number, alias (colour codes left\n"
      "out), rank, pocket and bank money, and the daily flags that are set:\n"
-     "  Payoff Money Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
+     "  Payoff Found Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
      1, 1, RunPlayers},
     {"show", "DIR N", "show every named field of player N",
      "Shows every named field of record N of DIR's player file ZELTOR.DAT, one per line:\n"
      "name, type and value.  Texts are shown as stored, colour codes included.\n",
      2, 2, RunShow},
-    {"set", "DIR N FIELD VALUE", "change one field of player N",
+    {"set", "DIR N FIELD VALUE [--force]", "change one field of player N",
      "Changes FIELD (a name as `show` lists it, in any case) of record N of ZELTOR.DAT to\n"
      "VALUE, under the player file's lock, nothing else in the record touched.  A number must\n"
      "fit its field's type (0..255, -32768..32767, 0..65535 or -2147483648..2147483647): a\n"
      "value out of range is refused, never wrapped.  A text longer than its field is refused.\n"
-     "A node playing that player writes its own copy back when the visit ends.\n",
-     4, 4, RunSet},
+     "Refused too, unless --force follows VALUE:\n"
+     "  a value the game gives no meaning: Rank 1..10, Weapon 0..11, Gear 0..11,\n"
+     "  Pocket0..Pocket9 0..60 or 99 (empty), DiceGames 0..3, and 0 or 1 for PayoffTaken,\n"
+     "  MoneyFound, PillTaken, SabotagedToday, FoughtToday and AtmHackedToday;\n"
+     "  a player in the alley on a node now (a live INALLEY.N): his node writes its own copy\n"
+     "  of the record back when the visit ends, undoing the change.\n",
+     4, 5, RunSet},
     {"send", "DIR N KIND [OPTIONS] ARGUMENTS...",
      "append a message of any kind to player N's OLM.N",
      "Appends one message to OLM.N, the message file of player N (0..255), as the main game\n"
      "writes it: under the file's lock, created when missing, whole or not at all.  Nodes\n"
-     "deliver it at the player's next turn in the alley.  OPTIONS, right after KIND:\n"
+     "deliver it at the player's next turn in the alley (send says so when he is there now).\n"
+     "A player N beyond the records of ZELTOR.DAT is refused.  OPTIONS, right after KIND:\n"
      "  --from S        the sender's player number 0..255 (default N: the game's own notices)\n"
      "  --alias TEXT    the sender's alias (default: player S's alias in ZELTOR.DAT)\n"
      "  --date M/D/YY   the date line, up to 8 characters (default today)\n"
@@ -69,14 +75,41 @@ constexpr AdminCommand kCommands[] = {
      "SabotagedToday, FoughtToday, AtmHackedToday and DiceGames.  One lock for the whole\n"
      "file; records whose flags are clear already are not written.\n",
      1, 1, RunNewDay},
+    {"check", "DIR [NODE...]", "tell why a node would not run",
+     "Checks the game in DIR for what would stop a node or spoil its visits, one line per\n"
+     "problem with what to do, and says \"All good\" when there is none:\n"
+     "  the files the module reads and writes (ZELTOR.DAT, VOD.DAT, ZRMAINT.DAT, PARTNER.DAT,\n"
+     "  the pictures ALLEY.Ans, ATM0.Ans, BOX15.Ans and BOX14.Ans, ...): there, regular files,\n"
+     "  long enough, readable and writable by this user, and the directory writable;\n"
+     "  the module list naming KELDO.EXE (the entry is the main game's fourth parameter);\n"
+     "  each NODE's configuration (ZR.NODE or ddplus.ctl; default: every ZR.<n> there, else\n"
+     "  node 1): that it parses, COMPORT 0, a COMDEVICE that is missing or no tty,\n"
+     "  LOCALSCREEN ON; its console socket keldo-NODE.sock free (a live one: a node running);\n"
+     "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone.\n"
+     "Run as root on a directory of another user, it checks as that user.  Exit code 0 when\n"
+     "all is good, 1 when a problem was found.\n",
+     1, 1 + 256, RunCheck},
     {"attach", "NODE [DIR]", "show a running node's console and type its sysop keys",
      "Shows the local screen of node NODE (0..255) of the game in DIR (default: the current\n"
      "directory), the status line included, and sends your keys to it: F1 help, F2 chat,\n"
      "F7/F8 five minutes more or less, F10 eject, as on the node's own console.  Ctrl-] detaches\n"
      "and leaves the node running.  The node offers its console on the socket keldo-NODE.sock\n"
      "in the game directory, to its own user only; one viewer at a time (a second attach is\n"
-     "refused).  Needs a terminal of 80x26 to show the help line below the screen.\n",
+     "refused); F10 ejects at any prompt.  On an 80x25 terminal row 25 is the node's status\n"
+     "line and Ctrl-\\ shows the viewer's help there (again to hide it); a taller terminal\n"
+     "shows the help below the screen.\n",
      1, 2, RunAttach},
+    {"nodes", "[DIR]", "list the nodes running in a game directory",
+     "Lists every node running in the game in DIR (default: the current directory), found from\n"
+     "the console sockets keldo-NODE.sock that answer: node, player number and alias, where in\n"
+     "the alley the caller is, the minutes left, the minutes idle, and whether a viewer is\n"
+     "attached.  A socket nobody answers on (left by a node that was killed) is removed.\n",
+     0, 1, RunNodes},
+    {"eject", "NODE [DIR]", "end the visit on a running node, as the sysop's F10 does",
+     "Ends the visit on node NODE (0..255) of the game in DIR (default: the current directory)\n"
+     "at whatever prompt the caller is at: the caller is told the sysop ends the game, the\n"
+     "record is written back and the node ends with exit code 0.\n",
+     1, 2, RunEject},
     // Session recordings.
     {"replay", "[--speed N] [--idle SECONDS] FILE", "play a session recording in the terminal",
      "Plays FILE, a node's recording of a visit (asciicast v2, see RECORD in the door\n"

@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@ namespace {
 
 // Ctrl-]: the key telnet detaches with; the door has no use for it.
 constexpr uint8_t kDetachKey = 29;
+// Ctrl-\: shows or hides the viewer's help on an 80 x 25 terminal; the door has no use for it
+// either, and the terminal is raw, so it is a key rather than a signal.
+constexpr uint8_t kHelpKey = 28;
 // How long the node may take to send its first screen (or its refusal).
 constexpr int kFirstAnswerMs = 5000;
 // Bells rung per frame at most, so a burst of them does not hold the terminal up.
@@ -26,6 +30,32 @@ constexpr int kMaxBellsPerFrame = 3;
 std::string HelpLine(int node) {
   return " Ctrl-] detach    F1 help  F2 chat  F7/F8 +/- 5 min  F10 eject     keldo node " +
          std::to_string(node);
+}
+
+// The help shown on row 25 on request, when the terminal has no row below the screen for it.
+std::string HelpOnRequest(int node) {
+  return " Ctrl-] detach  Ctrl-\\ hide  F1 help F2 chat F7/F8 +/-5 min F10 eject  node " +
+         std::to_string(node);
+}
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+TerminalSize SizeOf(int fd) {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+// Writes `text` over row 25 of `screen` in reverse video (black on light grey).
+void OverlayStatusRow(ScreenModel& screen, const std::string& text) {
+  for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+    auto index = static_cast<size_t>(column - 1);
+    uint8_t ch = index < text.size() ? static_cast<uint8_t>(text[index]) : ' ';
+    screen.PutCell(column, ScreenModel::kRows, Cell{ch, 0, false, 7});
+  }
 }
 
 // The viewer's copy of the node's screen.  Every frame replaces it whole; the bells the node
@@ -89,8 +119,32 @@ int RunAttach(const std::vector<std::string>& args, CommandIo& io) {
     return 1;
   }
 
+  // A row to spare below the screen takes the help line; on 80 x 25 exactly row 25 is the
+  // node's status line, and the help comes on request; a smaller terminal cannot show the
+  // whole screen, and its last row says so for as long as the viewer runs.
+  TerminalSize size = SizeOf(STDOUT_FILENO);
+  const bool too_small =
+      size.rows > 0 && (size.columns < ScreenModel::kColumns || size.rows < ScreenModel::kRows);
+  const bool row_below = size.rows > ScreenModel::kRows && !too_small;
+  std::string help_line;
+  if (too_small) {
+    help_line = " Terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                " is smaller than the node's 80x25: part of it is cut off. Ctrl-] detaches";
+  } else if (row_below || size.rows == 0) {
+    help_line = HelpLine(static_cast<int>(*node));
+  }
+  if (too_small) {
+    io.err << "keldo-admin: attach: this terminal is " << size.columns << "x" << size.rows
+           << ", smaller than the node's 80x25 screen: part of it (the status line on row 25 "
+              "first) is cut off\n";
+  }
   std::unique_ptr<LocalConsole> terminal =
-      OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO, HelpLine(static_cast<int>(*node)));
+      OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO, help_line);
+  const bool help_on_request = help_line.empty();
+  bool help_shown = false;
+  auto show = [&] {
+    if (help_shown) OverlayStatusRow(terminal->screen(), HelpOnRequest(static_cast<int>(*node)));
+  };
   NodeScreen screen;
   screen.Take(*first, terminal->screen());
   RealClock clock;
@@ -101,19 +155,37 @@ int RunAttach(const std::vector<std::string>& args, CommandIo& io) {
         detached = true;
         break;
       }
-      if (!client->SendKey(*key)) open = false;
+      if (key->ch == kHelpKey && help_on_request) {
+        help_shown = !help_shown;
+        screen.Take(*first, terminal->screen());  // the node's last screen, without the help
+        continue;
+      }
+      // F10 is an eject request, which the node acts on at any prompt, not only where its key
+      // context lets the sysop's F-keys work.
+      bool sent = key->ch == 0 && key->scan == kScanF10
+                      ? client->SendRequest(ConsoleRequest::kEject)
+                      : client->SendKey(*key);
+      if (!sent) open = false;
     }
     if (detached) break;
     if (!client->Receive()) open = false;
     while (std::optional<ConsoleMessage> message = client->Next()) {
-      if (message->kind == kFrameMessage) screen.Take(*message, terminal->screen());
+      if (message->kind == kFrameMessage) {
+        screen.Take(*message, terminal->screen());
+        first = std::move(message);
+      }
     }
+    show();
     terminal->Present();
     if (!open) break;
     int fds[2] = {client->fd(), terminal->input_fd()};
     clock.WaitReadable(fds, 1000);
   }
   terminal->Close();
+  if (too_small) {
+    io.err << "keldo-admin: attach: the terminal was smaller than 80x25; part of the node's "
+              "screen was not shown\n";
+  }
   if (detached) {
     io.out << "Detached from node " << *node << "; it keeps running.\n";
   } else {

@@ -16,7 +16,10 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io);
 int RunInbox(const std::vector<std::string>& args, CommandIo& io);
 int RunNews(const std::vector<std::string>& args, CommandIo& io);
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io);
+int RunCheck(const std::vector<std::string>& args, CommandIo& io);
 int RunAttach(const std::vector<std::string>& args, CommandIo& io);
+int RunNodes(const std::vector<std::string>& args, CommandIo& io);
+int RunEject(const std::vector<std::string>& args, CommandIo& io);
 int RunReplay(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace keldo::admin

@@ -5,6 +5,7 @@
 #include "data/player_file.h"
 #include "door/file_lock.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "messages/display_columns.h"
 #include "messages/message_effects.h"
 #include "messages/message_file.h"
@@ -113,20 +114,30 @@ int RunInbox(const std::vector<std::string>& args, CommandIo& io) {
   std::optional<int> player = MessagePlayerArgument("inbox", args[1], io);
   if (!player) return 2;
   const std::filesystem::path dir = args[0];
+  OwnerScope owner;  // the locks made meanwhile are the game's user's
+  if (!owner.Enter(dir, io.err)) return 1;
   if (!CheckGameDir(dir, io.err)) return 1;
   const int n = *player;
   const std::string name = MessageFileName(n);
   GameDir game(dir);
   std::optional<std::string> bytes;
+  int64_t too_large = -1;  // the size of a file over the limit
   std::optional<ModuleEnd> end = game.Run([&] {
     Door& door = game.door();
     FileLock lock = LockFile(door, name, false);
     // Looked for under the lock: the node delivering the last message deletes the file.
     if (!door.files.Exists(name)) return;
     File file = OpenChecked(door, lock, name, OpenMode::kRead, "Data");
-    bytes = file.ReadAll();
+    bytes = file.ReadAll(kMessageFileLimit);
+    if (!bytes && file.Size() > static_cast<int64_t>(kMessageFileLimit)) too_large = file.Size();
     if (!bytes) RunTimeError(100);
   });
+  if (too_large >= 0) {
+    io.err << "keldo-admin: inbox: " << name << " holds " << too_large
+           << " bytes, more than a message file may (" << kMessageFileLimit
+           << "): no node reads it\n";
+    return 1;
+  }
   if (end) {
     io.err << "keldo-admin: inbox: " << EndText(*end, name) << '\n';
     return 1;

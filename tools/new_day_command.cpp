@@ -1,11 +1,14 @@
 #include "commands.h"
 #include "daily_flags.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "player_update.h"
 
 namespace keldo::admin {
 
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io) {
+  OwnerScope owner;  // the locks made meanwhile are the game's user's
+  if (!owner.Enter(args[0], io.err)) return 1;
   if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
   GameDir game(args[0]);
   int cleared = 0;

@@ -6,6 +6,7 @@
 #include "data/game_tables.h"
 #include "data/player_scan.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "people_text.h"
 #include "player_update.h"
 
@@ -19,6 +20,8 @@ std::string RightAligned(const std::string& text, size_t width) {
 }  // namespace
 
 int RunPlayers(const std::vector<std::string>& args, CommandIo& io) {
+  OwnerScope owner;  // the locks made meanwhile are the game's user's
+  if (!owner.Enter(args[0], io.err)) return 1;
   if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
   GameDir game(args[0]);
   std::string lines;

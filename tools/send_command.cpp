@@ -1,12 +1,14 @@
 #include <filesystem>
 #include <sstream>
 
+#include "alley_marker.h"
 #include "arguments.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/player_file.h"
 #include "door/file_lock.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "message_arguments.h"
 #include "messages/message_file.h"
 #include "messages/message_limits.h"
@@ -101,10 +103,28 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
   if (!kind) return 2;
 
   const std::filesystem::path dir = args[0];
+  OwnerScope owner;
+  if (!owner.Enter(dir, io.err)) return 1;
   if (!CheckGameDir(dir, io.err)) return 1;
   const bool chief = kind->kind == "The Chief";
   const int from = options.from.value_or(*recipient);
   GameDir game(dir);
+  // A message file for a player the game does not have would wait for nobody.  Without a
+  // player file there is nothing to go by (a game being staged), and the message is written.
+  if (FileExists(DataDir(dir), kPlayerFile)) {
+    int64_t players = 0;
+    if (std::optional<ModuleEnd> end =
+            game.Run([&] { players = PlayerRecordCount(game.door()); })) {
+      io.err << "keldo-admin: send: " << EndText(*end, kPlayerFile) << '\n';
+      return 1;
+    }
+    if (*recipient >= players) {
+      io.err << "keldo-admin: send: player " << *recipient << ": no such record in " << kPlayerFile
+             << " (it holds " << players << (players == 1 ? " player" : " players")
+             << "); nothing written\n";
+      return 1;
+    }
+  }
   std::string sender;
   if (chief) {
     sender = kChiefSender;
@@ -135,6 +155,12 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
   if (end) {
     io.err << "keldo-admin: send: " << EndText(*end, name) << '\n';
     return 1;
+  }
+  AlleyMarker marker;
+  game.Run([&] { marker = PlayerMarker(game.door(), *recipient); });
+  if (marker.state == MarkerState::kLive) {
+    io.out << "Player " << *recipient << " is in the alley on a node now: the message reaches him"
+           << " at his next turn there.\n";
   }
   io.out << "Sent " << kind->kind << " to player " << *recipient << " (" << name << "), from "
          << ForPeopleWithoutCodes(sender) << " (" << from << "), dated " << ForPeople(date)

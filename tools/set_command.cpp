@@ -1,6 +1,10 @@
+#include "alley_marker.h"
 #include "arguments.h"
+#include "base/text.h"
 #include "commands.h"
 #include "game_dir.h"
+#include "game_owner.h"
+#include "game_ranges.h"
 #include "message_arguments.h"
 #include "people_text.h"
 #include "player_argument.h"
@@ -51,9 +55,18 @@ std::optional<NewValue> ParseValue(const NamedField& field, const std::string& v
   return parsed;
 }
 
+constexpr std::string_view kForce = "--force";
+
 }  // namespace
 
 int RunSet(const std::vector<std::string>& args, CommandIo& io) {
+  // --force only after VALUE, so that every VALUE, "--force" too, can be a text to store.
+  const bool force = args.size() == 5 && args[4] == kForce;
+  if (args.size() == 5 && !force) {
+    io.err << "keldo-admin: set: after VALUE only " << kForce << " may follow, not \""
+           << ForPeople(ShownText(args[4])) << "\"\n";
+    return 2;
+  }
   std::optional<int> index = PlayerArgument(args[1], io);
   if (!index) return 2;
   const NamedField* field = FindField(args[2]);
@@ -64,9 +77,30 @@ int RunSet(const std::vector<std::string>& args, CommandIo& io) {
   }
   std::optional<NewValue> value = ParseValue(*field, args[3], io);
   if (!value) return 2;
+  const GameRange* range = GameRangeOf(*field);
+  if (range != nullptr && !range->holds(value->number) && !force) {
+    io.err << "keldo-admin: set: " << field->name << " is " << range->what << ", "
+           << RangeText(*range) << ", not " << value->number << " (" << kForce
+           << " stores it all the same)\n";
+    return 2;
+  }
+  OwnerScope owner;
+  if (!owner.Enter(args[0], io.err)) return 1;
   if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
 
   GameDir game(args[0]);
+  AlleyMarker marker;
+  game.Run([&] { marker = PlayerMarker(game.door(), *index); });
+  if (marker.state == MarkerState::kLive) {
+    if (!force) {
+      io.err << "keldo-admin: set: player " << *index << " is in the alley on a node now (INALLEY."
+             << *index << "): his node writes its own copy of the record back when the visit ends,"
+             << " undoing the change; set it when he is offline (" << kForce << " sets it now)\n";
+      return 1;
+    }
+    io.out << "Player " << *index << " is in the alley on a node now: his node writes its own copy"
+           << " of the record back when the visit ends.\n";
+  }
   std::string before;
   std::string after;
   std::optional<ModuleEnd> end = game.Run([&] {

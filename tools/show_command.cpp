@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "data/player_file.h"
 #include "game_dir.h"
+#include "game_owner.h"
 #include "people_text.h"
 #include "player_argument.h"
 #include "player_update.h"
@@ -11,6 +12,8 @@ namespace keldo::admin {
 int RunShow(const std::vector<std::string>& args, CommandIo& io) {
   std::optional<int> index = PlayerArgument(args[1], io);
   if (!index) return 2;
+  OwnerScope owner;  // the locks made meanwhile are the game's user's
+  if (!owner.Enter(args[0], io.err)) return 1;
   if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
   GameDir game(args[0]);
   PlayerRecord record;

@@ -249,6 +249,7 @@ void AtmVisit::AccessDenied() {
 }  // namespace
 
 void Atm(Visit& visit, AlleyRun& run) {
+  ScopedWhere where(visit, "ATM");
   AtmVisit(visit, run).Run();
 }
 

@@ -158,6 +158,7 @@ bool PlayOneGame(DiceTable& table) {
 }  // namespace
 
 void DiceGame(Visit& visit) {
+  ScopedWhere where(visit, "dice game");
   Door& door = visit.door;
   PlayerRecord& record = visit.Record;
   DiceTable table{visit};

@@ -13,6 +13,7 @@
 namespace keldo {
 
 void FindMoney(Visit& visit) {
+  ScopedWhere where(visit, "found money");
   Door& door = visit.door;
   PlayerRecord& record = visit.Record;
   GotoXY(door, 11, 17);

@@ -50,6 +50,7 @@ void HoldHim(Visit& visit, int32_t offer) {
 }  // namespace
 
 void TakePayoff(Visit& visit) {
+  ScopedWhere where(visit, "payoff");
   Door& door = visit.door;
   int32_t offer = visit.Record.Get(player::Rank) * 50;
   GotoXY(door, 11, 17);

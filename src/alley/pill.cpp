@@ -14,6 +14,7 @@
 namespace keldo {
 
 void PopPill(Visit& visit) {
+  ScopedWhere where(visit, "pill pusher");
   Door& door = visit.door;
   PlayerRecord& record = visit.Record;
   GotoXY(door, 11, 17);

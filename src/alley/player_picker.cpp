@@ -41,6 +41,7 @@ std::vector<std::string> ListOtherPlayers(Visit& visit) {
 }
 
 void PlayerPicker(Visit& visit) {
+  ScopedWhere where(visit, "player picker");
   Door& door = visit.door;
   std::vector<std::string> names = ListOtherPlayers(visit);
   if (names.empty()) {

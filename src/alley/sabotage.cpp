@@ -119,6 +119,7 @@ void SabotageVisit::SellSabotage(int victim) {
 }  // namespace
 
 void Sabotage(Visit& visit) {
+  ScopedWhere where(visit, "sabotage");
   SabotageVisit(visit).Run();
 }
 

@@ -13,6 +13,9 @@ namespace keldo {
 namespace {
 
 constexpr size_t kNameWidth = 20;
+// The most Highs.dat may hold, 1 MiB, where its six lines take under a hundred bytes.  A larger
+// file is refused as unreadable, not read into memory.
+constexpr size_t kHighsLimit = size_t{1} << 20;
 constexpr std::array<int16_t, kAcademyEvents> kDefaultTimes = {7722, 7000, 9999};
 
 // The lines of a text file: split at LF, a CR before it dropped, nothing after a Ctrl-Z.
@@ -61,7 +64,7 @@ std::array<BestTime, kAcademyEvents> LoadBestTimes(Door& door, std::string_view 
   ReadOrCreate(
       door, kHighsFile, "data",
       [&](const File& file) {
-        std::optional<std::string> text = file.ReadAll();
+        std::optional<std::string> text = file.ReadAll(kHighsLimit);
         if (!text) RunTimeError(100);
         times = ParseBestTimes(*text);
       },

@@ -18,11 +18,25 @@ PartnerUpdate ReadPartners(Door& door) {
   return update;
 }
 
-void WritePartners(Door& /*door*/, PartnerUpdate& update) {
+bool WritePartners(Door& /*door*/, PartnerUpdate& update) {
+  if (update.lock.Lost()) {
+    update.file.Close();
+    update.lock.Unlock();
+    return false;
+  }
   bool written = update.file.WriteAt(0, update.table.bytes());
   bool closed = update.file.Close();
   update.lock.Unlock();
   if (!written || !closed) RunTimeError(101);
+  return true;
+}
+
+void UpdatePartners(Door& door, const std::function<void(PartnerTable& table)>& change) {
+  for (;;) {
+    PartnerUpdate update = ReadPartners(door);
+    change(update.table);
+    if (WritePartners(door, update)) return;
+  }
 }
 
 }  // namespace keldo

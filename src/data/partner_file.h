@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/byte_record.h"
@@ -29,7 +30,9 @@ class PartnerTable : public ByteRecord<3450> {
 static_assert(sizeof(PartnerTable) == 3450);
 
 /// One update of the partner file: ReadPartners takes the lock and reads the table, the caller
-/// changes it, WritePartners writes it back and releases the lock.
+/// changes it, WritePartners writes it back and releases the lock.  When the lock was lost
+/// meanwhile (FileLock::Lost), WritePartners writes nothing and returns false: the change must be
+/// made again from ReadPartners.  UpdatePartners does that.
 struct PartnerUpdate {
   FileLock lock;
   File file;
@@ -37,6 +40,9 @@ struct PartnerUpdate {
 };
 
 PartnerUpdate ReadPartners(Door& door);
-void WritePartners(Door& door, PartnerUpdate& update);
+bool WritePartners(Door& door, PartnerUpdate& update);
+/// ReadPartners, `change`, WritePartners, again from the start until the table is written under
+/// a lock still its own; `change` sees the table as read each time.
+void UpdatePartners(Door& door, const std::function<void(PartnerTable& table)>& change);
 
 }  // namespace keldo

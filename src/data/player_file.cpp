@@ -25,11 +25,14 @@ void ReadPlayerRecord(Door& door, std::string_view file_name, int index, PlayerR
 
 void WritePlayerRecord(Door& door, std::string_view file_name, int index,
                        const PlayerRecord& record) {
-  FileLock lock = LockFile(door, file_name, true);
-  File file = OpenChecked(door, lock, file_name, OpenMode::kReadWrite, "pf");
-  if (!InFile(file, index)) RunTimeError(100);
-  if (!file.WriteAt(index * kRecordSize, record.bytes())) RunTimeError(101);
-  if (!file.Close()) RunTimeError(101);
+  WithOwnLock(door, file_name, true, [&](const FileLock& lock) {
+    File file = OpenChecked(door, lock, file_name, OpenMode::kReadWrite, "pf");
+    if (!InFile(file, index)) RunTimeError(100);
+    if (lock.Lost()) return false;
+    if (!file.WriteAt(index * kRecordSize, record.bytes())) RunTimeError(101);
+    if (!file.Close()) RunTimeError(101);
+    return true;
+  });
 }
 
 }  // namespace keldo

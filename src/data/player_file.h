@@ -14,7 +14,8 @@ class Door;
 void ReadPlayerRecord(Door& door, std::string_view file_name, int index, PlayerRecord& record);
 
 /// WritePlayerRecord: `record` to record `index`, changing only its 453 bytes.  The file is never
-/// extended: an index outside it is run-time error 100, a failed write 101.
+/// extended: an index outside it is run-time error 100, a failed write 101.  Written only under a
+/// lock still its own (see WithOwnLock).
 void WritePlayerRecord(Door& door, std::string_view file_name, int index,
                        const PlayerRecord& record);
 

@@ -13,7 +13,7 @@ namespace {
 std::optional<std::string> MarkerText(const Door& door, const std::string& name) {
   std::optional<File> file = File::Open(door.files, name, OpenMode::kRead);
   if (!file) return std::nullopt;
-  std::optional<std::string> text = file->ReadAll();
+  std::optional<std::string> text = file->ReadAll(kPresenceFileLimit);
   if (text && !text->empty() && text->back() == '\n') text->pop_back();
   return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace keldo {
@@ -33,6 +34,9 @@ class PlayerPresence {
   std::string identity_;
   bool held_ = false;
 };
+
+/// The largest marker read: one line of text; anything far larger is no marker a node wrote.
+inline constexpr size_t kPresenceFileLimit = 4096;
 
 /// The marker's file name for player `player`.
 std::string PresenceFileName(int player);

@@ -25,15 +25,19 @@ void ReadOrCreate(Door& door, std::string_view name, std::string_view code,
     ReadLocked(door, lock, name, code, read);
     return;
   }
-  FileLock lock = LockFile(door, name, false);
-  if (door.files.Exists(name)) {
-    ReadLocked(door, lock, name, code, read);
-    return;
-  }
-  std::optional<File> file;
-  if (lock.held()) file = File::Open(door.files, name, OpenMode::kCreateNew);
-  CheckOpen(door, file.has_value(), code);
-  if (!file->Write(initial()) || !file->Close()) RunTimeError(101);
+  WithOwnLock(door, name, false, [&](const FileLock& lock) {
+    if (door.files.Exists(name)) {
+      ReadLocked(door, lock, name, code, read);
+      return true;
+    }
+    // A lock broken meanwhile: another node may have created the file; look again.
+    if (lock.Lost()) return false;
+    std::optional<File> file;
+    if (lock.held()) file = File::Open(door.files, name, OpenMode::kCreateNew);
+    CheckOpen(door, file.has_value(), code);
+    if (!file->Write(initial()) || !file->Close()) RunTimeError(101);
+    return true;
+  });
 }
 
 }  // namespace keldo

@@ -1,7 +1,5 @@
 #include "door/door.h"
 
-#include "door/door_state.h"
-
 namespace keldo {
 
 Door::Door(Platform& p)
@@ -9,8 +7,7 @@ Door::Door(Platform& p)
       clock(p.clock()),
       console(p.console()),
       screen(p.console().screen()),
-      files(p.data_dir()),
-      LiteralLockRule(p.LiteralLockRule()) {}
+      files(p.data_dir()) {}
 
 void Door::Sleep(int ms) {
   if (link_) link_->Flush();

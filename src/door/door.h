@@ -89,8 +89,6 @@ class Door {
   LocalConsole& console;
   ScreenModel& screen;
   DataDir files;
-  /// The lock protocol as first worded (see LockFile), when the platform asks for it.
-  const bool LiteralLockRule;
 
   const DoorSetup& setup() const { return setup_; }
   const DoorConfig& config() const { return config_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ struct DoorConfig {
   std::optional<uint8_t> ComPort;    // COMPORT 0..255: replaces the port start-up was given
   std::optional<bool> ColorDisplay;  // COLOR or MONO, the last one in the file
 };
+
+/// The largest configuration file read: a real one takes a few hundred bytes, and a larger one
+/// is refused as unreadable rather than read into memory.
+inline constexpr size_t kConfigFileLimit = size_t{1} << 20;
 
 /// The value that stopped the reading of a configuration file: a BBSTYPE value outside its list,
 /// or a STATUS, TELNET, UTF8, CLEARHOME or LOCALSCREEN value other than ON or OFF.

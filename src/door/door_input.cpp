@@ -32,6 +32,23 @@ uint8_t LocalKeyResult(Door& door, const LocalKey& key) {
   return 0;
 }
 
+// What the node tells `keldo-admin nodes` about itself now.
+ConsoleStatus StatusNow(Door& door, const TimeOfDay& now) {
+  constexpr int kMinutesPerDay = 24 * 60;
+  ConsoleStatus status;
+  status.node = door.time().NodeNumber;
+  if (const DoorUser* user = door.User()) {
+    status.player = user->PlayerNumber();
+    status.alias = StripCodes(user->PromptAlias());
+    status.where = user->Where();
+  }
+  status.time_left = door.time().TimeWatch ? TimeLeft(door) : 0;
+  status.idle_minutes =
+      ((MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay + kMinutesPerDay) %
+      kMinutesPerDay;
+  return status;
+}
+
 int MillisecondsToNextSecond(const TimeOfDay& now) {
   int ms = 1000 - now.hundredths * 10;
   return ms <= 0 ? 1000 : ms;
@@ -118,6 +135,8 @@ uint8_t WaitKey(Door& door) {
     uint8_t key = 0;
     // SIGHUP or SIGTERM: the visit ends as a dropped carrier, a local session's too.
     if (door.platform.HangupSignalled()) CarrierLost(door);
+    // The status a query from `keldo-admin nodes` is answered with while the wait reads keys.
+    door.console.SetStatus(StatusNow(door, door.clock.Now()));
     if (!door.output().LocalSession && door.link()) {
       key = CallerKeyPressed(door);
       if (key != 0) InputOf(door).KeyFromRemote = true;
@@ -126,6 +145,9 @@ uint8_t WaitKey(Door& door) {
       key = LocalKeyResult(door, *local);
       InputOf(door).KeyFromRemote = false;
     }
+    // `keldo-admin eject` (or F10 in attach) ends the visit at any prompt, whatever its key
+    // context lets the local F-keys do.
+    if (door.console.EjectRequested()) Eject(door);
     if (key != 0) {
       // Any key from either side shows the caller is awake, whatever prompt is waiting.
       NoteActivity(door);

@@ -67,7 +67,7 @@ void ReadDoorConfig(Door& door, std::string_view config_name) {
   std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
   if (!file) file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
   std::optional<std::string> text;
-  if (file) text = file->ReadAll();
+  if (file) text = file->ReadAll(kConfigFileLimit);
   if (!text) {
     Bells(door);
     std::string line = "ERROR: Configuration file, ";

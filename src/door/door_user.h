@@ -22,6 +22,10 @@ class DoorUser {
   /// prompt takes.  Runs for every key read, before ChooseKey returns or waits again, and may
   /// end the module.
   virtual void KeyChosen(uint8_t key, bool allowed) = 0;
+  /// The player's number, for the node's status (`keldo-admin nodes`); -1 when none is known.
+  virtual int PlayerNumber() const { return -1; }
+  /// Where in the alley the caller is, for the node's status: "menu", "ATM", "fight", ...
+  virtual std::string Where() const { return {}; }
 };
 
 }  // namespace keldo

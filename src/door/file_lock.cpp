@@ -17,7 +17,8 @@ FileLock::FileLock(FileLock&& other) noexcept
     : dir_(other.dir_),
       lock_name_(std::move(other.lock_name_)),
       id_(other.id_),
-      held_(other.held_) {
+      held_(other.held_),
+      literal_(other.literal_) {
   other.held_ = false;
 }
 
@@ -28,9 +29,14 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     lock_name_ = std::move(other.lock_name_);
     id_ = other.id_;
     held_ = other.held_;
+    literal_ = other.literal_;
     other.held_ = false;
   }
   return *this;
+}
+
+bool FileLock::Lost() const {
+  return held_ && !literal_ && !dir_->Stands(lock_name_, id_);
 }
 
 void FileLock::Unlock() {
@@ -71,13 +77,13 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
     std::string line(name);
     line += " Does Not Exist!";
     WriteLocalLine(door, line);
-    if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kCreate)) marker->Close();
+    if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kFresh)) marker->Close();
     EndModule(0);
   }
   FileLock lock;
   lock.dir_ = &door.files;
   lock.lock_name_ = LockNameOf(name);
-  if (door.LiteralLockRule) {
+  if (door.platform.LiteralLockRule()) {
     lock.held_ = true;
     lock.literal_ = true;
     std::string lock_name = lock.lock_name_;
@@ -111,6 +117,14 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
         break;
       }
     }
+  }
+}
+
+void WithOwnLock(Door& door, std::string_view name, bool must_exist,
+                 const std::function<bool(const FileLock& lock)>& step) {
+  for (;;) {
+    FileLock lock = LockFile(door, name, must_exist);
+    if (step(lock)) return;
   }
 }
 

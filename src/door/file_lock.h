@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ class FileLock {
   /// the data file then counts as failed).
   bool held() const { return held_; }
 
+  /// True when this lock was taken and the lock file that stands now is not the one it created:
+  /// another node took it for stale (it stood through nine waits) and broke it, and may have
+  /// changed the data file since.  A step that commits a change it read under the lock asks just
+  /// before the write or rename that commits it, and when the lock is lost does not commit but
+  /// starts again under a fresh lock (WithOwnLock).  The literal rule keeps no identity: never.
+  bool Lost() const;
+
   /// UnlockFile: deletes the lock file, but only the one this lock created.
   void Unlock();
 
@@ -47,11 +55,19 @@ std::string LockNameOf(std::string_view name);
 /// exit code 0).  Then waits while another node holds the lock, breaking a lock that has stood
 /// unchanged through nine waits of 50 ms (left by a node that stopped), and takes it.
 ///
-/// With `Door::LiteralLockRule` set (the platform asks for it), the lock follows the rule as the
+/// When the platform asks for it (`Platform::LiteralLockRule`), the lock follows the rule as the
 /// protocol was first worded instead: every wait counts, the lock file is deleted after the ninth
 /// whoever holds it now, it is created without exclusion, and unlocking deletes whatever lock
 /// file stands.  Only the stress test's machine asks for it, to measure what that rule loses.
 [[nodiscard]] FileLock LockFile(Door& door, std::string_view name, bool must_exist);
+
+/// Runs `step` under the lock of `name` (taken as LockFile takes it) until it has committed under
+/// a lock still its own.  `step` reads what it needs, asks `lock.Lost()` just before its commit
+/// and returns false without committing when the lock is lost; the lock is then released (its
+/// lock file, another node's now, left standing) and `step` runs again from the start under a
+/// fresh one.  Returns once `step` returned true.
+void WithOwnLock(Door& door, std::string_view name, bool must_exist,
+                 const std::function<bool(const FileLock& lock)>& step);
 
 /// CheckOpen: ends the module with exit code 11 and the file's code when `opened` is false.
 void CheckOpen(Door& door, bool opened, std::string_view code);

@@ -15,6 +15,9 @@ namespace {
 
 constexpr size_t kLineWidth = 112;
 constexpr size_t kMaxLines = 40;
+// The most a picture file may hold, 1 MiB: 40 lines of 112 bytes are shown, and a description
+// record may follow them.  A larger file is refused as unreadable, not read into memory.
+constexpr size_t kPictureLimit = size_t{1} << 20;
 
 // The picture's lines: split at CR LF (or a lone LF), each cut to its first 112 characters;
 // lines past the 40th are ignored.  An empty file is one empty line.
@@ -38,7 +41,7 @@ void ShowScreen(Door& door, std::string_view name) {
   {
     FileLock lock = LockFile(door, file_name, true);
     File file = OpenChecked(door, lock, file_name, OpenMode::kRead, "df");
-    std::optional<std::string> text = file.ReadAll();
+    std::optional<std::string> text = file.ReadAll(kPictureLimit);
     if (!text) RunTimeError(100);
     // A text file ends at Ctrl-Z; what follows it (a picture's description record) is not shown.
     lines = SplitLines(std::string_view(*text).substr(0, text->find('\x1a')));

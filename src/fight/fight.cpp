@@ -179,6 +179,7 @@ void FightLoop(Visit& visit, FightState& fight, const StatusView& show_status) {
 }  // namespace
 
 void Fight(Visit& visit, const StatusView& show_status) {
+  ScopedWhere where(visit, "fight");
   Door& door = visit.door;
   ClearScreen(door);
   PrintLine(door, "  `3You step deep into the Alley and `!2 `3thugs jump you!");

@@ -17,7 +17,7 @@ void HandOffToBlack(Visit& visit, int entry) {
   std::string name = "loadblak." + NumTextPlain(visit.CurrentPlayer);
   // A hand-off file left from before is simply replaced, so its absence is no error.
   FileLock lock = LockFile(door, name, false);
-  File file = OpenChecked(door, lock, name, OpenMode::kCreate, "data");
+  File file = OpenChecked(door, lock, name, OpenMode::kFresh, "data");
   if (!file.Write(NumTextPlain(entry) + "\r\n") || !file.Close()) RunTimeError(101);
   lock.Unlock();
   EndModule(0);

@@ -28,6 +28,10 @@ class Visit : public DoorUser {
   std::string PromptAlias() const override;
   int32_t PromptPocket() const override;
   void KeyChosen(uint8_t key, bool allowed) override;
+  /// The current player's number.
+  int PlayerNumber() const override { return CurrentPlayer; }
+  /// The place a `ScopedWhere` names, else the alley's menu.
+  std::string Where() const override { return where_ != nullptr ? where_ : "menu"; }
 
   /// Command-line parameter 1..7; empty when not given.
   const std::string& Param(int n) const;
@@ -62,7 +66,26 @@ class Visit : public DoorUser {
   bool ModuleExitInstalled = false;
 
  private:
+  friend class ScopedWhere;
+
   std::vector<std::string> params_;
+  const char* where_ = nullptr;  // set by ScopedWhere
+};
+
+/// Names where in the alley the caller is, for the node's status (`keldo-admin nodes`), for the
+/// life of the scope; an encounter opens one as it starts.  Nested ones put back the outer one.
+class ScopedWhere {
+ public:
+  ScopedWhere(Visit& visit, const char* where) : visit_(visit), before_(visit.where_) {
+    visit.where_ = where;
+  }
+  ~ScopedWhere() { visit_.where_ = before_; }
+  ScopedWhere(const ScopedWhere&) = delete;
+  ScopedWhere& operator=(const ScopedWhere&) = delete;
+
+ private:
+  Visit& visit_;
+  const char* before_;
 };
 
 }  // namespace keldo

@@ -32,7 +32,7 @@ Waiting ReadWaiting(Door& door, int player) {
   Waiting waiting;
   waiting.lock = LockFile(door, name, true);
   File file = OpenChecked(door, waiting.lock, name, OpenMode::kRead, "Data");
-  std::optional<std::string> bytes = file.ReadAll();
+  std::optional<std::string> bytes = file.ReadAll(kMessageFileLimit);
   if (!bytes) RunTimeError(100);
   file.Close();
   waiting.bytes = std::move(*bytes);
@@ -40,25 +40,34 @@ Waiting ReadWaiting(Door& door, int player) {
   return waiting;
 }
 
-// Takes the first message out of the file and releases its lock; true when messages are left
+enum class Removal { kLast, kMore, kLockLost };
+
+// Takes the first message out of the file and releases its lock; kMore when messages are left
 // after it.  The rest is written to TempM.<n> and renamed over the message file in one step, so
 // the messages after the first exist under one name or the other whenever the program stops.
-bool RemoveFirst(Door& door, int player, Waiting& waiting) {
+// When the file's lock proves lost just before the removal or the rename (another node broke it
+// as stale and may have appended since), nothing is committed: kLockLost, the file as it is.
+Removal RemoveFirst(Door& door, int player, Waiting& waiting) {
   const std::string name = MessageFileName(player);
   const std::string temp = "TempM." + NumTextPlain(player);
   if (waiting.read.End >= waiting.bytes.size()) {
     // The last message (or a file that ends in its first header): the file is done with.  It
     // must go, or the same message would be delivered again at every visit.
+    if (waiting.lock.Lost()) return Removal::kLockLost;
     if (!door.files.Remove(name)) RunTimeError(5);
     waiting.lock.Unlock();
-    return false;
+    return Removal::kLast;
   }
   FileLock temp_lock = LockFile(door, temp, false);
-  File copy = OpenChecked(door, temp_lock, temp, OpenMode::kCreate, "Data");
+  File copy = OpenChecked(door, temp_lock, temp, OpenMode::kFresh, "Data");
   std::string_view rest = std::string_view(waiting.bytes).substr(waiting.read.End);
   if (!copy.Write(rest) || !copy.Close()) {
     door.files.Remove(temp);
     RunTimeError(101);
+  }
+  if (waiting.lock.Lost() || temp_lock.Lost()) {
+    door.files.Remove(temp);
+    return Removal::kLockLost;
   }
   if (!door.files.Rename(temp, name)) {
     door.files.Remove(temp);
@@ -66,7 +75,15 @@ bool RemoveFirst(Door& door, int player, Waiting& waiting) {
   }
   temp_lock.Unlock();
   waiting.lock.Unlock();
-  return true;
+  return Removal::kMore;
+}
+
+// Puts the record back as it was before the message (saved again when the message had changed
+// it), for a message that stays in the file.
+void PutBack(Visit& visit, const PlayerRecord& before) {
+  if (visit.Record == before) return;
+  visit.Record = before;
+  SaveOwnRecord(visit);
 }
 
 }  // namespace
@@ -86,20 +103,25 @@ void CheckInbox(Visit& visit) {
     const PlayerRecord before = visit.Record;
     bool applied = read.HeaderCut || read.Malformed || ApplyMessage(message, visit.Record);
     if (!(visit.Record == before)) SaveOwnRecord(visit);
-    bool more = false;
+    Removal removal = Removal::kLast;
     try {
-      more = RemoveFirst(door, visit.CurrentPlayer, waiting);
+      removal = RemoveFirst(door, visit.CurrentPlayer, waiting);
     } catch (const ModuleEnd&) {
-      if (!(visit.Record == before)) {
-        visit.Record = before;
-        try {
-          SaveOwnRecord(visit);
-        } catch (const ModuleEnd&) {
-          // The exit procedure writes the record as it was once more.
-        }
+      try {
+        PutBack(visit, before);
+      } catch (const ModuleEnd&) {
+        // The exit procedure writes the record as it was once more.
       }
       throw;
     }
+    if (removal == Removal::kLockLost) {
+      // The message is still in the file, which may hold more now: delivered afresh under a
+      // new lock.
+      waiting.lock.Unlock();
+      PutBack(visit, before);
+      continue;
+    }
+    const bool more = removal == Removal::kMore;
     if (read.HeaderCut) return;
     if (!applied) return;  // a sabotage that did not take effect: the rest waits
     if (!read.Garbled && !read.Malformed) ShowMessage(visit, message, more, window);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ class Visit;
 /// bytes made blanks, and a line that would read as the end line (the sender's alias, a body
 /// line) is written as an empty line, so no text can end a message early.
 std::string MessageFileName(int player);
+
+/// The most a message file may hold, 16 MiB: over 12,000 messages of the longest kind, where a
+/// player's file holds a few dozen at most.  A larger one is refused whole (run-time error 100)
+/// rather than read into memory.
+inline constexpr size_t kMessageFileLimit = size_t{16} << 20;
 
 /// One whole message as it stands in a message file: the four header lines, `lines`, the end
 /// line, each ended by CR LF.  For programs that stage messages the way the main game writes

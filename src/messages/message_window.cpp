@@ -188,6 +188,7 @@ void ClearMessageArea(Door& door) {
 }
 
 void ShowMessage(Visit& visit, Message& m, bool more_messages, MessageWindow& window) {
+  ScopedWhere where(visit, "message window");
   Door& door = visit.door;
   if (!window.drawn) {
     SetColor(door, 1);

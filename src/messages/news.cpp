@@ -19,12 +19,16 @@ std::string Header() {
 // Appends `text` to the newspaper under its lock, the header first when the file is new.  The
 // test for the file is made under the lock, so a file another node just created is kept.
 void AppendUnderLock(Door& door, std::string_view file_name, const std::string& text) {
-  FileLock lock = LockFile(door, file_name, false);
-  bool is_new = !door.files.Exists(file_name);
-  File file = OpenChecked(door, lock, file_name, OpenMode::kAppend, "Data");
-  std::string bytes = is_new ? Header() : std::string();
-  bytes += text;
-  AppendWhole(file, bytes);
+  WithOwnLock(door, file_name, false, [&](const FileLock& lock) {
+    bool is_new = !door.files.Exists(file_name);
+    File file = OpenChecked(door, lock, file_name, OpenMode::kAppend, "Data");
+    // A lock broken meanwhile: another node may have started the file with its header.
+    if (lock.Lost()) return false;
+    std::string bytes = is_new ? Header() : std::string();
+    bytes += text;
+    AppendWhole(file, bytes);
+    return true;
+  });
 }
 
 }  // namespace

@@ -37,32 +37,31 @@ std::vector<std::string> EnterPartnership(Visit& visit, const Message& m) {
   const PlayerRecord& record = visit.Record;
   std::string alias = record.Get(player::Alias);
   std::vector<std::string> news;
-  PartnerUpdate update = ReadPartners(visit.door);
-  PartnerTable& table = update.table;
-  for (int i = 0; i < PartnerTable::kEntries; ++i) {
-    if (table.Get(PartnerTable::FirstAlias(i)) == m.SenderAlias) {
-      table.Set(PartnerTable::SecondAlias(i), alias);
-      table.Set(PartnerTable::SecondRank(i), record.Get(player::Rank));
-      table.Set(PartnerTable::SecondPlayer(i), record.Get(player::PlayerNo));
-      news.push_back("`*`!" + table.Get(PartnerTable::FirstAlias(i)) + " `3and `!" +
-                     table.Get(PartnerTable::SecondAlias(i)) + " `3have become partners");
+  UpdatePartners(visit.door, [&](PartnerTable& table) {
+    news.clear();
+    for (int i = 0; i < PartnerTable::kEntries; ++i) {
+      if (table.Get(PartnerTable::FirstAlias(i)) == m.SenderAlias) {
+        table.Set(PartnerTable::SecondAlias(i), alias);
+        table.Set(PartnerTable::SecondRank(i), record.Get(player::Rank));
+        table.Set(PartnerTable::SecondPlayer(i), record.Get(player::PlayerNo));
+        news.push_back("`*`!" + table.Get(PartnerTable::FirstAlias(i)) + " `3and `!" +
+                       table.Get(PartnerTable::SecondAlias(i)) + " `3have become partners");
+      }
+      if (table.Get(PartnerTable::SecondAlias(i)) == alias) break;
     }
-    if (table.Get(PartnerTable::SecondAlias(i)) == alias) break;
-  }
-  WritePartners(visit.door, update);
+  });
   return news;
 }
 
 void FreeSendersEntries(Visit& visit, const Message& m) {
-  PartnerUpdate update = ReadPartners(visit.door);
-  PartnerTable& table = update.table;
-  for (int i = 0; i < PartnerTable::kEntries; ++i) {
-    if (table.Get(PartnerTable::FirstAlias(i)) != m.SenderAlias) continue;
-    table.Set(PartnerTable::FirstAlias(i), "");
-    table.Set(PartnerTable::SecondRank(i), kNobody);
-    table.Set(PartnerTable::SecondPlayer(i), kNobody);
-  }
-  WritePartners(visit.door, update);
+  UpdatePartners(visit.door, [&](PartnerTable& table) {
+    for (int i = 0; i < PartnerTable::kEntries; ++i) {
+      if (table.Get(PartnerTable::FirstAlias(i)) != m.SenderAlias) continue;
+      table.Set(PartnerTable::FirstAlias(i), "");
+      table.Set(PartnerTable::SecondRank(i), kNobody);
+      table.Set(PartnerTable::SecondPlayer(i), kNobody);
+    }
+  });
 }
 
 void AnswerRequest(Visit& visit, const Message& m) {

@@ -1,5 +1,6 @@
 #include "platform/console_client.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -11,7 +12,11 @@
 namespace keldo {
 
 std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::path& path,
-                                                      std::string* why) {
+                                                      std::string* why, ConsoleRequest request,
+                                                      ConnectFailure* failure) {
+  ConnectFailure ignored;
+  if (failure == nullptr) failure = &ignored;
+  *failure = ConnectFailure::kOther;
   const std::string& name = path.native();
   struct sockaddr_un address {};
   if (name.empty() || name.size() >= sizeof address.sun_path) {
@@ -28,6 +33,7 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
   if (::connect(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address) != 0) {
     int error = errno;
     ::close(fd);
+    if (error == ECONNREFUSED) *failure = ConnectFailure::kNobodyListens;
     if (error == ENOENT || error == ECONNREFUSED) {
       *why = "no running node offers its console at " + path.string();
     } else {
@@ -47,6 +53,7 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
     return nullptr;
   }
   if (peer.uid != ::geteuid()) {
+    *failure = ConnectFailure::kOtherUser;
     *why = path.string() + " is offered by a process of uid " + std::to_string(peer.uid) +
            " (pid " + std::to_string(peer.pid) + "), not by your user (uid " +
            std::to_string(::geteuid()) +
@@ -54,7 +61,13 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<ConsoleClient>(Made{}, fd);
+  *failure = ConnectFailure::kNone;
+  auto client = std::make_unique<ConsoleClient>(Made{}, fd);
+  if (!client->SendRequest(request)) {
+    *why = path.string() + ": the node closed the connection";
+    return nullptr;
+  }
+  return client;
 }
 
 ConsoleClient::~ConsoleClient() {
@@ -73,7 +86,14 @@ bool ConsoleClient::Receive() {
 }
 
 bool ConsoleClient::SendKey(const LocalKey& key) {
-  std::string bytes = EncodeKey(key);
+  return SendBytes(EncodeKey(key));
+}
+
+bool ConsoleClient::SendRequest(ConsoleRequest request) {
+  return SendBytes(EncodeRequest(request));
+}
+
+bool ConsoleClient::SendBytes(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -82,6 +102,34 @@ bool ConsoleClient::SendKey(const LocalKey& key) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+NodeAnswer AskNode(const std::filesystem::path& path, ConsoleRequest request, int timeout_ms) {
+  NodeAnswer answer;
+  ConnectFailure failure = ConnectFailure::kNone;
+  std::unique_ptr<ConsoleClient> client =
+      ConsoleClient::Connect(path, &answer.why, request, &failure);
+  if (!client) {
+    if (failure == ConnectFailure::kNobodyListens) answer.kind = NodeAnswer::Kind::kStale;
+    if (failure == ConnectFailure::kOtherUser) answer.kind = NodeAnswer::Kind::kRefused;
+    return answer;
+  }
+  answer.kind = NodeAnswer::Kind::kSilent;
+  bool open = true;
+  for (int waited = 0; open && waited < timeout_ms; waited += 50) {
+    struct pollfd wait {
+      client->fd(), POLLIN, 0
+    };
+    ::poll(&wait, 1, 50);
+    open = client->Receive();
+    if (std::optional<ConsoleMessage> message = client->Next()) {
+      answer.kind = NodeAnswer::Kind::kAnswered;
+      answer.message = std::move(*message);
+      return answer;
+    }
+  }
+  answer.why = path.string() + ": connected, but no node answered";
+  return answer;
 }
 
 }  // namespace keldo

@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kMaxQueuedKeys = 256;
 constexpr int kBacklog = 4;
+// Connections that have not said what they are, at most; the oldest makes room for a new one.
+constexpr size_t kMaxNewcomers = 8;
 
 bool AddressOf(const std::filesystem::path& path, struct sockaddr_un* address) {
   const std::string& name = path.native();
@@ -165,6 +167,10 @@ ConsoleServer::ConsoleServer(Made, int listen_fd, std::filesystem::path path, de
 
 ConsoleServer::~ConsoleServer() {
   DropViewer();
+  for (Newcomer& newcomer : newcomers_) {
+    group_.Remove(newcomer.fd);
+    ::close(newcomer.fd);
+  }
   group_.Remove(listen_fd_);
   ::close(listen_fd_);
   // Another node may have taken the name over since (after deciding this one was gone): its
@@ -182,19 +188,87 @@ void ConsoleServer::Accept() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // EAGAIN: nobody else waiting
     }
-    // A viewer that has gone meanwhile makes room for the new one rather than refusing it.
-    if (has_viewer()) ReadViewer();
     if (!PeerIsOwnUser(fd)) {
       SendAndClose(fd, EncodeNotice("Only the node's own user may attach."));
-    } else if (has_viewer()) {
-      SendAndClose(fd, EncodeNotice("This node already has a viewer attached."));
+      continue;
+    }
+    if (newcomers_.size() >= kMaxNewcomers) {
+      group_.Remove(newcomers_.front().fd);
+      ::close(newcomers_.front().fd);
+      newcomers_.erase(newcomers_.begin());
+    }
+    newcomers_.push_back(Newcomer{fd, ConsoleKeyReader{}, std::chrono::steady_clock::now()});
+    group_.Add(fd);
+  }
+}
+
+void ConsoleServer::ReadNewcomers() {
+  const auto now = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < newcomers_.size();) {
+    Newcomer& newcomer = newcomers_[i];
+    bool open = true;
+    char buffer[256];
+    for (int reads = 0; reads < 4; ++reads) {
+      ssize_t n = ::recv(newcomer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) {
+        open = false;
+        break;
+      }
+      newcomer.input.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    int fd = newcomer.fd;
+    bool done = Answer(newcomer);
+    if (!done && (!open || now - newcomer.since > stuck_limit_)) {
+      group_.Remove(fd);
+      ::close(fd);
+      done = true;
+    }
+    if (done) {
+      newcomers_.erase(newcomers_.begin() + static_cast<std::ptrdiff_t>(i));
     } else {
-      viewer_fd_ = fd;
-      group_.Add(viewer_fd_);
-      sent_.reset();
-      pending_.clear();
+      ++i;
     }
   }
+}
+
+bool ConsoleServer::Answer(Newcomer& newcomer) {
+  std::optional<LocalKey> key = newcomer.input.Next();
+  std::optional<ConsoleRequest> request = newcomer.input.TakeRequest();
+  if (!request && !key) return false;
+  if (request == ConsoleRequest::kStatus) {
+    ConsoleStatus status = status_;
+    status.viewer = has_viewer();
+    group_.Remove(newcomer.fd);
+    SendAndClose(newcomer.fd, EncodeStatus(status));
+    return true;
+  }
+  if (request == ConsoleRequest::kEject) {
+    eject_requested_ = true;
+    group_.Remove(newcomer.fd);
+    SendAndClose(newcomer.fd, EncodeNotice("The caller is ejected."));
+    return true;
+  }
+  // A viewer: one that says so, or one that sends a key first.
+  if (key && keys_.size() < kMaxQueuedKeys) keys_.push_back(*key);
+  TakeViewer(newcomer);
+  return true;
+}
+
+void ConsoleServer::TakeViewer(Newcomer& newcomer) {
+  // A viewer that has gone meanwhile makes room for the new one rather than refusing it.
+  if (has_viewer()) ReadViewer();
+  if (has_viewer()) {
+    group_.Remove(newcomer.fd);
+    SendAndClose(newcomer.fd, EncodeNotice("This node already has a viewer attached."));
+    return;
+  }
+  viewer_fd_ = newcomer.fd;  // already in the poll group
+  keys_in_ = std::move(newcomer.input);
+  sent_.reset();
+  pending_.clear();
+  TakeViewerInput();
 }
 
 void ConsoleServer::ReadViewer() {
@@ -210,9 +284,16 @@ void ConsoleServer::ReadViewer() {
       break;
     }
     keys_in_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
-    while (std::optional<LocalKey> key = keys_in_.Next()) {
-      if (keys_.size() < kMaxQueuedKeys) keys_.push_back(*key);
-    }
+    TakeViewerInput();
+  }
+}
+
+void ConsoleServer::TakeViewerInput() {
+  while (std::optional<LocalKey> key = keys_in_.Next()) {
+    if (keys_.size() < kMaxQueuedKeys) keys_.push_back(*key);
+  }
+  while (std::optional<ConsoleRequest> request = keys_in_.TakeRequest()) {
+    if (request == ConsoleRequest::kEject) eject_requested_ = true;
   }
 }
 
@@ -228,6 +309,7 @@ void ConsoleServer::DropViewer() {
 
 std::optional<LocalKey> ConsoleServer::PollKey() {
   Accept();
+  ReadNewcomers();
   if (has_viewer()) ReadViewer();
   if (keys_.empty()) return std::nullopt;
   LocalKey key = keys_.front();

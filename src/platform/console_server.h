@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/console_status.h"
 #include "platform/console_wire.h"
 #include "platform/local_console.h"
 #include "platform/poll_group.h"
@@ -28,7 +30,10 @@ std::filesystem::path ConsoleSocketName(int node);
 /// Who may connect: the socket file is the owner's only (mode 0600, made so before anyone can
 /// connect) and every connection's peer is checked with SO_PEERCRED, so only processes of the
 /// node's own user are served.  A second viewer is told the node already has one and closed;
-/// the first keeps the console.  The node never waits on its viewer: everything is
+/// the first keeps the console.  A connection says first what it is (`ConsoleRequest`): a
+/// status query gets one status message and is closed, an eject request is noted and closed,
+/// and neither takes the viewer's place; until it has said, it waits beside the viewer (one that
+/// says nothing for `stuck_limit` is closed).  The node never waits on its viewer: everything is
 /// non-blocking, and a viewer that leaves a frame unread for longer than a limit (or
 /// hangs up, or sends garbage) is dropped, never the caller.
 class ConsoleServer {
@@ -58,6 +63,10 @@ class ConsoleServer {
   std::optional<LocalKey> PollKey();
   /// Sends `screen` to the viewer when it differs from what the viewer has.
   void Publish(const ScreenModel& screen);
+  /// What a status query is answered with from now on (`viewer` is the server's own).
+  void SetStatus(const ConsoleStatus& status) { status_ = status; }
+  /// True once an eject request has come, from the viewer or a connection of its own.
+  bool eject_requested() const { return eject_requested_; }
 
  private:
   struct Made {};
@@ -67,8 +76,22 @@ class ConsoleServer {
                 std::chrono::steady_clock::duration stuck_limit);
 
  private:
+  // A connection that has not said yet what it is.
+  struct Newcomer {
+    int fd;
+    ConsoleKeyReader input;
+    std::chrono::steady_clock::time_point since;
+  };
+
   void Accept();
+  // Reads what the newcomers sent and acts on it.
+  void ReadNewcomers();
+  // Does what `newcomer` asked; false when it stays a newcomer.
+  bool Answer(Newcomer& newcomer);
+  void TakeViewer(Newcomer& newcomer);
   void ReadViewer();
+  // The keys and requests the viewer's reader holds.
+  void TakeViewerInput();
   void DropViewer();
   bool Flush();
 
@@ -84,6 +107,9 @@ class ConsoleServer {
   std::optional<ScreenModel> sent_;  // what the viewer has, once a frame has gone out whole
   std::string pending_;              // the rest of a frame the socket did not take yet
   std::chrono::steady_clock::time_point stuck_since_;
+  std::vector<Newcomer> newcomers_;
+  ConsoleStatus status_;
+  bool eject_requested_ = false;
 };
 
 }  // namespace keldo

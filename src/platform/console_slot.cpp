@@ -49,4 +49,12 @@ bool ConsoleSlot::Watched() const {
   return shown_->Watched() || (server_ && server_->has_viewer());
 }
 
+void ConsoleSlot::SetStatus(const ConsoleStatus& status) {
+  if (server_) server_->SetStatus(status);
+}
+
+bool ConsoleSlot::EjectRequested() const {
+  return server_ && server_->eject_requested();
+}
+
 }  // namespace keldo

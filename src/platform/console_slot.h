@@ -26,6 +26,8 @@ class ConsoleSlot : public LocalConsole {
   void Close() override;
   /// Shown on a terminal, or a viewer is attached.
   bool Watched() const override;
+  void SetStatus(const ConsoleStatus& status) override;
+  bool EjectRequested() const override;
 
   /// Shows the model on `shown` from now on; the old console gives its terminal back (it took
   /// it over only if it had drawn something).

@@ -1,5 +1,7 @@
 #include "platform/console_wire.h"
 
+#include <charconv>
+
 namespace keldo {
 namespace {
 
@@ -41,6 +43,48 @@ ScreenModel DecodeScreen(std::string_view payload, int* bells) {
   return screen;
 }
 
+bool IsRequest(uint8_t ch, uint8_t scan) {
+  return ch == 0 && (scan == static_cast<uint8_t>(ConsoleRequest::kViewer) ||
+                     scan == static_cast<uint8_t>(ConsoleRequest::kStatus) ||
+                     scan == static_cast<uint8_t>(ConsoleRequest::kEject));
+}
+
+int NumberOf(std::string_view text) {
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// A text in a status line: no line feed may end the line early.
+std::string OneLine(std::string_view text) {
+  std::string line(text.substr(0, 80));
+  for (char& c : line) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  return line;
+}
+
+ConsoleStatus DecodeStatus(std::string_view payload) {
+  ConsoleStatus status;
+  while (!payload.empty()) {
+    size_t end = payload.find('\n');
+    std::string_view line = payload.substr(0, end);
+    payload = end == std::string_view::npos ? std::string_view() : payload.substr(end + 1);
+    size_t space = line.find(' ');
+    if (space == std::string_view::npos) continue;
+    std::string_view name = line.substr(0, space);
+    std::string_view value = line.substr(space + 1);
+    if (name == "node") status.node = NumberOf(value);
+    if (name == "player") status.player = NumberOf(value);
+    if (name == "time_left") status.time_left = NumberOf(value);
+    if (name == "idle") status.idle_minutes = NumberOf(value);
+    if (name == "viewer") status.viewer = value == "1";
+    if (name == "where") status.where = value;
+    if (name == "alias") status.alias = value;
+  }
+  return status;
+}
+
 }  // namespace
 
 std::string EncodeFrame(const ScreenModel& screen) {
@@ -69,6 +113,25 @@ std::string EncodeKey(const LocalKey& key) {
   return std::string{static_cast<char>(key.ch), static_cast<char>(key.scan)};
 }
 
+std::string EncodeRequest(ConsoleRequest request) {
+  return EncodeKey({0, static_cast<uint8_t>(request)});
+}
+
+std::string EncodeStatus(const ConsoleStatus& status) {
+  std::string payload;
+  auto number = [&](const char* name, int value) {
+    payload += std::string(name) + " " + std::to_string(value) + "\n";
+  };
+  number("node", status.node);
+  number("player", status.player);
+  number("time_left", status.time_left);
+  number("idle", status.idle_minutes);
+  number("viewer", status.viewer ? 1 : 0);
+  payload += "where " + OneLine(status.where) + "\n";
+  payload += "alias " + OneLine(status.alias) + "\n";
+  return Message(kStatusMessage, payload);
+}
+
 std::optional<ConsoleMessage> ConsoleMessageReader::Next() {
   while (!broken_ && buffer_.size() >= 5) {
     uint32_t length = GetLength(std::string_view(buffer_).substr(1, 4));
@@ -94,6 +157,10 @@ std::optional<ConsoleMessage> ConsoleMessageReader::Next() {
       message.text = payload;
       return message;
     }
+    if (kind == kStatusMessage) {
+      message.status = DecodeStatus(payload);
+      return message;
+    }
   }
   return std::nullopt;
 }
@@ -102,9 +169,20 @@ std::optional<LocalKey> ConsoleKeyReader::Next() {
   while (buffer_.size() >= 2) {
     LocalKey key{static_cast<uint8_t>(buffer_[0]), static_cast<uint8_t>(buffer_[1])};
     buffer_.erase(0, 2);
+    if (IsRequest(key.ch, key.scan)) {
+      requests_ += static_cast<char>(key.scan);
+      continue;
+    }
     if (key.ch != 0 || key.scan != 0) return key;
   }
   return std::nullopt;
+}
+
+std::optional<ConsoleRequest> ConsoleKeyReader::TakeRequest() {
+  if (requests_.empty()) return std::nullopt;
+  auto request = static_cast<ConsoleRequest>(static_cast<uint8_t>(requests_[0]));
+  requests_.erase(0, 1);
+  return request;
 }
 
 }  // namespace keldo

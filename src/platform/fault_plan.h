@@ -14,10 +14,12 @@ namespace keldo {
 /// The file operations a FaultPlan can make fail.
 enum class FileOp {
   kCreate,  // DataDir::CreateExclusive, and File::Open in a mode that creates (kCreate,
-            // kCreateNew, kAppend)
+            // kCreateNew, kAppend, kFresh)
   kWrite,   // File::Write, File::WriteAt
   kRename,  // DataDir::Rename, seen under the source's and the target's name
-  kRemove,  // DataDir::Remove
+  kRemove,  // DataDir::Remove, and kFresh's removal of a file that stands
+  kCheck,   // DataDir::Stands: a lock's look, before a step commits, at whether its lock file
+            // is still the one it created; a fault with an errno makes the file seem replaced
 };
 
 class FaultPlan;
@@ -83,7 +85,7 @@ class FaultPlan {
     int seen = 0;
   };
   std::vector<Pending> pending_;
-  int counts_[4] = {};
+  int counts_[5] = {};
   std::map<std::string, std::unique_ptr<PlannedFile>> opened_;
 };
 

@@ -70,6 +70,11 @@ std::optional<FileId> DataDir::Identity(std::string_view name) const {
   return IdOf(st);
 }
 
+bool DataDir::Stands(std::string_view name, const FileId& id) const {
+  if (PlannedError(faults_, FileOp::kCheck, name) != 0) return false;
+  return Identity(name) == id;
+}
+
 DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id) const {
   auto path = Resolve(name);
   if (!path) return CreateResult::kFailed;
@@ -139,6 +144,18 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     case OpenMode::kAppend:
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       break;
+    case OpenMode::kFresh:
+      flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
+  }
+  if (mode == OpenMode::kFresh) {
+    // A stale one is removed (a link itself, not what it points to); one that cannot be removed
+    // makes the exclusive creation below fail.
+    struct stat st;
+    if (::lstat(path->c_str(), &st) == 0 &&
+        PlannedError(dir.faults(), FileOp::kRemove, name) == 0) {
+      ::unlink(path->c_str());
+    }
   }
   if (mode != OpenMode::kRead && mode != OpenMode::kReadWrite &&
       PlannedError(dir.faults(), FileOp::kCreate, name) != 0) {
@@ -217,17 +234,25 @@ bool File::Write(std::string_view bytes) const {
   return WriteBytes(bytes.data(), bytes.size(), -1);
 }
 
-std::optional<std::string> File::ReadAll() const {
+std::optional<std::string> File::ReadAll(size_t limit) const {
   // Read straight into the string, in one piece when the size is known.  The file may have
   // grown since fstat, so a read that fills what was asked for goes on; a shorter one is the end
-  // (File holds regular files only).
+  // (File holds regular files only).  Never more than one byte past the limit is asked for: that
+  // byte tells a file that grew too large.
   constexpr size_t kChunk = 8192;
   struct stat st;
   size_t want = kChunk;
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) want = static_cast<size_t>(st.st_size) + 1;
+  if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
+    if (static_cast<uint64_t>(st.st_size) > limit) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
+    want = static_cast<size_t>(st.st_size) + 1;
+  }
   std::string data;
   size_t done = 0;
   for (;;) {
+    want = std::min(want, limit + 1 - done);
     data.resize(done + want);
     ssize_t n = ::pread(fd_, data.data() + done, want, static_cast<off_t>(done));
     if (n < 0) {
@@ -236,6 +261,10 @@ std::optional<std::string> File::ReadAll() const {
     }
     done += static_cast<size_t>(n);
     if (static_cast<size_t>(n) < want) break;
+    if (done > limit) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
     want = kChunk;
   }
   data.resize(done);

@@ -32,6 +32,9 @@ enum class OpenMode {
   kCreate,     // created, or emptied when it exists
   kCreateNew,  // created; fails when the file exists
   kAppend,     // created when missing, written at the end, never truncated
+  kFresh,      // a file of the module's own, made anew: whatever stands under the name (a file
+               // or a symbolic link, which is not followed) is removed, then the file is created
+               // exclusively, so nothing the name pointed to is ever written
 };
 
 /// The game's data directory.  The game spells its DOS names in several cases, so every name
@@ -55,6 +58,8 @@ class DataDir {
   std::optional<std::filesystem::path> Resolve(std::string_view name) const;
   bool Exists(std::string_view name) const;
   std::optional<FileId> Identity(std::string_view name) const;
+  /// True when the file that stands under `name` is the one with identity `id`.
+  bool Stands(std::string_view name, const FileId& id) const;
 
   enum class CreateResult { kCreated, kExists, kFailed };
   /// Creates an empty file exclusively; `id` receives the new file's identity.
@@ -89,8 +94,10 @@ class File {
   bool WriteAt(int64_t offset, std::span<const uint8_t> bytes) const;
   /// Writes all of `bytes` at the end (append mode) or at the present position.
   bool Write(std::string_view bytes) const;
-  /// The whole file, or nullopt on error.
-  std::optional<std::string> ReadAll() const;
+  /// The whole file, or nullopt on error or when it holds more than `limit` bytes (EFBIG): each
+  /// kind of file has a size beyond which it cannot be the game's, and nothing is read into
+  /// memory past it.
+  std::optional<std::string> ReadAll(size_t limit) const;
   int64_t Size() const;
   /// Cuts the file to `size` bytes; false on error.
   bool Truncate(int64_t size) const;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/console_status.h"
 #include "platform/screen_model.h"
 
 namespace keldo {
@@ -43,6 +44,14 @@ class LocalConsole {
   /// Whether anybody may be looking at the screen now.  A screen nobody sees needs no clock
   /// ticking on its status line, so a node without one sleeps until a minute turns.
   virtual bool Watched() const { return true; }
+
+  /// What the node says about itself to `keldo-admin nodes` from now on.  The key wait sets it
+  /// on every pass; a console offered nowhere ignores it.
+  virtual void SetStatus(const ConsoleStatus& /*status*/) {}
+
+  /// True once an eject has been asked for from outside the keyboard (`keldo-admin eject`, or
+  /// F10 in `keldo-admin attach`): the key wait ends the visit at whatever prompt waits.
+  virtual bool EjectRequested() const { return false; }
 };
 
 /// A console with no real screen: the model runs, no key ever arrives.

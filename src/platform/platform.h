@@ -30,6 +30,9 @@ class Platform {
   /// the rest of the run.  False with the reason in `why` when it cannot be offered; the node
   /// runs on without.
   virtual bool OfferConsole(int /*node*/, std::string* /*why*/) { return false; }
+  /// True when a node with number `node` runs already: its console socket answers a status
+  /// query, from a process of this user.
+  virtual bool NodeRunning(int /*node*/) { return false; }
   /// A descriptor that becomes readable once SIGHUP or SIGTERM has arrived, or -1.
   virtual int hangup_fd() const { return -1; }
   /// True once SIGHUP or SIGTERM has arrived (stays true): the visit ends as a dropped carrier

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "platform/console_client.h"
 #include "platform/console_server.h"
 #include "platform/console_slot.h"
 #include "platform/open_link.h"
@@ -63,6 +64,14 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
     *why = taken_over;
   }
   return offered;
+}
+
+bool RealPlatform::NodeRunning(int node) {
+  // A node answers within a second of its key wait; one busy longer than this is taken as gone.
+  constexpr int kAnswerMs = 2000;
+  NodeAnswer answer =
+      AskNode(data_dir_.path() / ConsoleSocketName(node), ConsoleRequest::kStatus, kAnswerMs);
+  return answer.kind == NodeAnswer::Kind::kAnswered && answer.message.kind == kStatusMessage;
 }
 
 std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {

@@ -30,6 +30,7 @@ class RealPlatform : public Platform {
   /// (ConsoleServer::Listen) and says on the local screen what it found and did; that text is
   /// also `why` when it returns true.
   bool OfferConsole(int node, std::string* why) override;
+  bool NodeRunning(int node) override;
   int hangup_fd() const override { return hangup_signals_ ? hangup_signals_->fd() : -1; }
   bool HangupSignalled() override { return hangup_signals_ && hangup_signals_->Raised(); }
 

@@ -95,7 +95,9 @@ std::optional<int> ComPortOf(std::string_view line) {
 std::optional<std::string> ReadAt(const DataDir& dir, std::string_view name) {
   std::optional<File> file = File::Open(dir, name, OpenMode::kRead);
   if (!file) return std::nullopt;
-  return file->ReadAll();
+  // A drop file is a few dozen short lines; a far larger one is refused as unreadable.
+  constexpr size_t kDropFileLimit = 64 * 1024;
+  return file->ReadAll(kDropFileLimit);
 }
 
 [[noreturn]] void DropFileError(Door& door, const std::string& line, int code) {

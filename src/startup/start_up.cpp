@@ -1,5 +1,6 @@
 #include "startup/start_up.h"
 
+#include <charconv>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -115,6 +116,22 @@ void CompleteSetup(Visit& visit, DoorSetup& setup) {
             "`3then come back."});
 }
 
+// The node this run is started as runs already: its console socket answers as a node of this
+// user.  Checked before the player is looked up, so a second node with the same number changes
+// nothing (no marker, no record, no socket); a node text out of range is left to the check after
+// DoorStart.
+void RefuseRunningNode(Visit& visit, DoorSetup& setup) {
+  std::string_view text = std::string_view(visit.Param(1)).substr(0, 3);
+  int node = -1;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), node);
+  if (error != std::errc() || end != text.data() + text.size() || node < 0 || node > 255) return;
+  if (!visit.door.platform.NodeRunning(node)) return;
+  std::string first = "`%Node " + std::to_string(node) + " is running already.";
+  TurnAway(visit, setup,
+           {first, "", "`3Two visits cannot share a node number: ask the sysop to look at",
+            "`3the BBS's node set-up, then call again."});
+}
+
 }  // namespace
 
 void StartUp(Visit& visit, const StartOptions& options) {
@@ -143,6 +160,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
   setup.GraphicsMode = static_cast<uint8_t>(ParamNumber(visit.Param(5), 0, 255));
   setup.ComPort = static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255));
   bool test_mode = visit.TestMode();
+  RefuseRunningNode(visit, setup);
   visit.PlayerFileName = test_mode ? "ZIRAVED.DAT" : "ZELTOR.DAT";
 
   Date today = door.clock.Today();
@@ -172,8 +190,8 @@ void StartUp(Visit& visit, const StartOptions& options) {
   // ends the run with the line open and, for the minutes, with the exit procedure installed.
   visit.NodeText = visit.Param(1).substr(0, 3);
   auto node_number = static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255));
-  // Without a console to offer (the same node number running twice, say) the node runs on;
-  // `keldo-admin attach` is the one to tell the sysop.
+  // Without a console to offer (a file of the socket's name that is no socket, say) the node
+  // runs on; `keldo-admin attach` is the one to tell the sysop.
   std::string no_console;
   door.platform.OfferConsole(node_number, &no_console);
   visit.ModuleExitInstalled = true;

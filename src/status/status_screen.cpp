@@ -123,6 +123,7 @@ void DrawBottom(Door& door, const Visit& visit, bool best_times) {
 }  // namespace
 
 void StatusScreen(Visit& visit) {
+  ScopedWhere where(visit, "status screen");
   Door& door = visit.door;
   // Decided once, so the redraw after a chat shows the same bottom as the screen above it.
   bool best_times = !visit.TestMode() && FileExists(door.files, kAcademyFile);

@@ -57,6 +57,16 @@ TEST_F(FileLockTest, AMissingFileThatMustExistEndsTheModule) {
   EXPECT_FALSE(Exists("OLM.X"));
 }
 
+// The marker is made afresh: a link planted as ZR.ERR is replaced, not followed.
+TEST_F(FileLockTest, TheMarkerOfAMissingFileDoesNotFollowALink) {
+  WriteFile(file("victim"), "keep me");
+  std::filesystem::create_symlink(file("victim"), file("ZR.ERR"));
+  EndOf([&] { (void)LockFile(door, "OLM.5", true); });
+  EXPECT_EQ(ReadFile(file("victim")), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file("ZR.ERR"))));
+  EXPECT_EQ(ReadFile(file("ZR.ERR")), "");
+}
+
 TEST_F(FileLockTest, AStaleLockIsBrokenAfterNineWaits) {
   WriteFile(file("OLM.X"), "");
   FileId stale = *door.files.Identity("OLM.X");
@@ -242,6 +252,41 @@ TEST_F(FileLockTest, AnAppendThatFailsPartWayIsCutBack) {
     EXPECT_EQ(ReadFile(file("OLM.7")), c.before) << c.what;
     EXPECT_FALSE(Exists("OLM.X")) << c.what;
   }
+}
+
+// The rule as first worded, which the stress test measures ours against: it must be that rule
+// and no other, or the measure is of a fault.  Unlocking deletes whatever lock file stands, also
+// after the lock was moved (LockFile itself returns it by moving); a lock another node holds is
+// broken after nine waits however often that node renews it.
+TEST_F(FileLockTest, TheLiteralRuleDeletesWhateverLockStands) {
+  platform.literal_lock_rule = true;
+  {
+    FileLock lock = LockFile(door, "OLM.5", false);
+    EXPECT_TRUE(lock.held());
+    EXPECT_TRUE(Exists("OLM.X"));
+    FileLock moved = std::move(lock);
+    moved.Unlock();
+    EXPECT_FALSE(Exists("OLM.X")) << "released by the lock it was moved to";
+  }
+  {
+    FileLock lock;
+    lock = LockFile(door, "OLM.5", false);
+    std::filesystem::remove(file("OLM.X"));
+    OtherNodeTakes("OLM.X");
+    lock.Unlock();
+    EXPECT_FALSE(Exists("OLM.X")) << "another node's lock deleted too";
+  }
+  OtherNodeTakes("OLM.X");
+  int waits = 0;
+  platform.fake_clock().on_advance = [&](int64_t) {
+    if (++waits % 4 == 0) OtherNodeTakes("OLM.X");
+  };
+  {
+    FileLock lock = LockFile(door, "OLM.5", false);
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(waits, 9) << "a live lock broken after the ninth wait";
+  }
+  EXPECT_FALSE(Exists("OLM.X")) << "released when destroyed";
 }
 
 }  // namespace

@@ -24,9 +24,6 @@
 namespace keldo {
 namespace {
 
-// The cases print as their names (support/case_name.h).
-using ::keldo::PrintTo;
-
 namespace fs = std::filesystem;
 using testing::AlleySession;
 using testing::CaseName;

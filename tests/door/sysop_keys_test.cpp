@@ -122,6 +122,33 @@ TEST_F(SysopKeysTest, F10EjectsTheCaller) {
   EXPECT_EQ(screen().At(1, 3).color, 15);
 }
 
+// An eject from the console socket (keldo-admin eject, attach's F10) ends the visit at any
+// prompt, also where the local F10 does nothing.
+TEST(SysopKeysEjectRequest, EndsTheVisitInEveryKeyContext) {
+  for (KeyContext context : {KeyContext::kNone, KeyContext::kStatusScreen, KeyContext::kAlleyMenu,
+                             KeyContext::kLineEditor, static_cast<KeyContext>(20)}) {
+    LiveDoor f;
+    testing::SteadyLink& link = f.Caller();
+    f.input().HotKeyContext = context;
+    f.keyboard().eject_requested = true;
+    ModuleEnd end = f.EndOf([&] { ReadKey(f.door); });
+    EXPECT_EQ(end.code, 0) << static_cast<int>(context);
+    EXPECT_FALSE(end.run_time_error);
+    EXPECT_EQ(link.sent_,
+              "\r\n\r\n\x1b[1;37mThe SYSOP has terminated the game and is returning you to the "
+              "BBS!")
+        << static_cast<int>(context);
+  }
+}
+
+TEST_F(SysopKeysTest, TheLocalF10DoesNothingOutsideTheSysopContexts) {
+  Caller();
+  input().HotKeyContext = KeyContext::kNone;
+  F(10).SysopTypes("z");
+  EXPECT_EQ(ReadKey(door), 'z');
+  EXPECT_TRUE(caller->sent_.empty());
+}
+
 TEST_F(SysopKeysTest, TheOtherFunctionKeysDoNothing) {
   Caller();
   input().HotKeyContext = KeyContext::kAlleyMenu;

@@ -77,6 +77,17 @@ TEST_F(VisitTest, BNotAllowedOrNoFightModuleHandsNothingOff) {
   EXPECT_FALSE(std::filesystem::exists(file("loadblak.12")));
 }
 
+// The hand-off file is made afresh: a link planted under its name is replaced, not followed.
+TEST_F(VisitTest, TheHandOffFileDoesNotFollowALink) {
+  visit.Record.Set(player::Rank, uint8_t{9});
+  ListFightModuleAt(3);
+  WriteFile(file("victim"), "keep me");
+  std::filesystem::create_symlink(file("victim"), file("loadblak.12"));
+  EndOf([&] { HandOffOnB(visit); });
+  EXPECT_EQ(ReadFile(file("victim")), "keep me");
+  EXPECT_EQ(ReadFile(file("loadblak.12")), "3\r\n");
+}
+
 TEST_F(VisitTest, TheFirstListedFightModuleIsTheOneHandedTo) {
   visit.Record.Set(player::Rank, uint8_t{9});
   ListFightModuleAt(11);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "data/partner_file.h"
+#include "game/own_record.h"
 #include "messages/message_reader.h"
+#include "platform/fault_plan.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
 #include "support/seeds.h"
@@ -308,6 +310,76 @@ TEST_F(InboxTest, ASabotageThatDoesNotTakeEffectLeavesTheRestForTheNextTurn) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0][19], Text("next turn"));
   EXPECT_FALSE(Exists("OLM.5"));
+}
+
+// The inbox is slow (a large file, a loaded machine) and another node, having waited nine times,
+// breaks its lock as stale, takes its own and appends a message, just as the inbox is about to
+// commit.  The inbox must not rename its copy over the file (nor delete the file), which would
+// lose that message: it puts the record back and delivers afresh under a new lock, which it
+// takes only once the other node has released its own (never deleting it).
+TEST_F(InboxTest, ALockBrokenMeanwhileIsNotCommittedOverAndTheStepDoneAgain) {
+  const std::string kA = Message("TRANSFER", "a\r\n100\r\n");
+  const std::string kB = Message("TRANSFER", "b\r\n20\r\n");
+  const std::string kC = Message("TRANSFER", "c\r\n3\r\n");
+  const struct {
+    const char* what;
+    std::string waiting;
+    std::vector<std::string> keys;
+    int32_t bank;  // each message applied once: 100, 20 and 3 in the sum
+  } cases[] = {
+      {"the rest renamed over the file", kA + kB, {"\r", "\r", "\r"}, 1123},
+      {"the last message's file deleted", kA, {"\r", "\r"}, 1103},
+  };
+  for (const auto& c : cases) {
+    visit.Record.Set(player::BankMoney, int32_t{1000});
+    SaveOwnRecord(visit);
+    Waiting(c.waiting);
+    std::optional<FileId> theirs;
+    FaultPlan::Fault broken;  // at the inbox's look at its lock before committing
+    broken.op = FileOp::kCheck;
+    broken.name = "OLM.X";
+    broken.error = 0;
+    broken.before = [&] {
+      std::filesystem::remove(file("OLM.X"));
+      WriteFile(file("other.tmp"), "");
+      std::filesystem::rename(file("other.tmp"), file("OLM.X"));
+      theirs = door.files.Identity("OLM.X");
+      WriteFile(file("OLM.5"), ReadFile(file("OLM.5")) + kC);
+      EXPECT_EQ(OnDisk(5).Get(player::BankMoney), 1100) << c.what << ": A saved first";
+    };
+    platform.faults().Add(broken);
+    FaultPlan::Fault released;  // the inbox's next try to take the lock
+    released.op = FileOp::kCreate;
+    released.name = "OLM.X";
+    released.error = 0;
+    released.before = [&] {
+      EXPECT_EQ(door.files.Identity("OLM.X"), theirs) << c.what << ": their lock left alone";
+      EXPECT_EQ(OnDisk(5).Get(player::BankMoney), 1000) << c.what << ": the record put back";
+      std::filesystem::remove(file("OLM.X"));
+    };
+    platform.faults().Add(released);
+    Deliver(c.keys);
+    EXPECT_TRUE(platform.faults().AllDue()) << c.what;
+    EXPECT_EQ(visit.Record.Get(player::BankMoney), c.bank) << c.what;
+    EXPECT_EQ(OnDisk(5).Get(player::BankMoney), c.bank) << c.what;
+    EXPECT_FALSE(Exists("OLM.5")) << c.what;
+    NoLocksLeft();
+  }
+}
+
+// A link planted where the temporary copy goes: the inbox writes its copy as a file of its own,
+// and the file the link points to stays as it was.
+TEST_F(InboxTest, ALinkPlantedAsTheTemporaryFileIsNotFollowed) {
+  testing::TempDir elsewhere;
+  WriteFile(elsewhere.path() / "file", "not the game's");
+  std::filesystem::create_symlink(elsewhere.path() / "file", file("TempM.5"));
+  Waiting(Message("TRANSFER", "n\r\n500\r\n") + Message("MWANTED", "w\r\n"));
+  Deliver({"\r", "\r"});
+  EXPECT_EQ(ReadFile(elsewhere.path() / "file"), "not the game's");
+  EXPECT_EQ(visit.Record.Get(player::BankMoney), 1500);
+  EXPECT_EQ(visit.Record.Get(player::MostWanted), 1);
+  EXPECT_FALSE(Exists("OLM.5"));
+  NoLocksLeft();
 }
 
 TEST_F(InboxTest, AMessageThatCannotBeRemovedIsNotApplied) {

@@ -43,7 +43,8 @@ TEST_P(ConsoleClientListener, OnlyAListenerOfTheOwnUserIsTrusted) {
     ASSERT_TRUE(client) << why;
     ASSERT_TRUE(client->SendKey({'k', 0}));
     client.reset();
-    EXPECT_EQ(listener.Stop(), EncodeKey({'k', 0}));
+    // What the connection is for comes first, then the key.
+    EXPECT_EQ(listener.Stop(), EncodeRequest(ConsoleRequest::kViewer) + EncodeKey({'k', 0}));
     return;
   }
   EXPECT_FALSE(client);

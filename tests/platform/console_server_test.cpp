@@ -257,6 +257,89 @@ TEST_F(ConsoleServerTest, ANameThatCannotBeTakenBackLeavesTheNodeWithoutAndSaysS
   EXPECT_EQ(info.st_uid, testing::ForeignListener::kUid);  // left as it was
 }
 
+// The one status message a query gets, and whether the node then closed the connection.
+struct StatusAnswer {
+  std::optional<ConsoleMessage> message;
+  bool closed = false;
+};
+
+StatusAnswer AskStatus(ConsoleServer& server, const std::filesystem::path& path) {
+  std::string why;
+  auto query = ConsoleClient::Connect(path, &why, ConsoleRequest::kStatus);
+  EXPECT_TRUE(query) << why;
+  if (!query) return {};
+  PollUntil(server, [&] { return Readable(query->fd(), 0); });
+  StatusAnswer answer;
+  answer.message = NextMessage(*query);
+  answer.closed = !query->Receive();
+  return answer;
+}
+
+TEST_F(ConsoleServerTest, StatusQueryIsAnsweredAndClosedWithoutTakingTheViewersPlace) {
+  auto server = Listen();
+  server->SetStatus({3, 7, "Sarge", "ATM", 42, 2, false});
+  StatusAnswer alone = AskStatus(*server, path_);
+  ASSERT_TRUE(alone.message);
+  EXPECT_EQ(alone.message->kind, kStatusMessage);
+  EXPECT_EQ(alone.message->status, (ConsoleStatus{3, 7, "Sarge", "ATM", 42, 2, false}));
+  EXPECT_TRUE(alone.closed);
+  EXPECT_FALSE(server->has_viewer());
+
+  auto viewer = Attach(*server);
+  StatusAnswer watched = AskStatus(*server, path_);
+  ASSERT_TRUE(watched.message);
+  EXPECT_TRUE(watched.message->status.viewer);
+  EXPECT_TRUE(server->has_viewer());
+  // The viewer still gets the screen and sends keys.
+  server->Publish(ScreenWith("still here"));
+  auto frame = NextMessage(*viewer);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->screen.RowText(1).substr(0, 10), "still here");
+}
+
+TEST_F(ConsoleServerTest, EjectRequestComesFromAConnectionOfItsOwnOrFromTheViewer) {
+  for (bool from_viewer : {false, true}) {
+    auto server = Listen();
+    EXPECT_FALSE(server->eject_requested());
+    std::string why;
+    std::unique_ptr<ConsoleClient> client;
+    if (from_viewer) {
+      client = Attach(*server);
+      ASSERT_TRUE(client->SendRequest(ConsoleRequest::kEject));
+    } else {
+      client = ConsoleClient::Connect(path_, &why, ConsoleRequest::kEject);
+      ASSERT_TRUE(client) << why;
+    }
+    PollUntil(*server, [&] { return server->eject_requested(); });
+    EXPECT_TRUE(server->eject_requested()) << from_viewer;
+    EXPECT_EQ(server->has_viewer(), from_viewer);
+    if (!from_viewer) {
+      auto notice = NextMessage(*client);
+      ASSERT_TRUE(notice);
+      EXPECT_EQ(notice->kind, kNoticeMessage);
+      EXPECT_EQ(notice->text, "The caller is ejected.");
+    }
+  }
+}
+
+TEST_F(ConsoleServerTest, ConnectionThatNeverSaysWhatItIsIsClosedAndTakesNoPlace) {
+  auto server = Listen();  // 100 ms for a newcomer to speak
+  int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path_.c_str());
+  ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  server->PollKey();
+  EXPECT_FALSE(server->has_viewer());
+  auto viewer = Attach(*server);  // not refused: the silent one holds no place
+  std::this_thread::sleep_for(200ms);
+  server->PollKey();
+  char byte;
+  EXPECT_EQ(::recv(silent, &byte, 1, MSG_DONTWAIT), 0);  // closed by the node
+  ::close(silent);
+  EXPECT_TRUE(server->has_viewer());
+}
+
 TEST(ConsoleClient, NoNodeThereSaysSo) {
   testing::TempDir dir;
   std::string why;

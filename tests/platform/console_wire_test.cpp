@@ -103,5 +103,42 @@ TEST(ConsoleWire, KeysArriveInPairsAndEmptyOnesAreSkipped) {
   EXPECT_FALSE(reader.Next());
 }
 
+TEST(ConsoleWire, RequestsAreKeptApartFromTheKeys) {
+  ConsoleKeyReader reader;
+  reader.Feed(EncodeRequest(ConsoleRequest::kViewer) + "a" + std::string("\x00", 1) +
+              std::string("\x00\xF3", 2));
+  EXPECT_EQ(reader.Next(), (LocalKey{'a', 0}));
+  EXPECT_FALSE(reader.Next());
+  EXPECT_EQ(reader.TakeRequest(), ConsoleRequest::kViewer);
+  EXPECT_EQ(reader.TakeRequest(), ConsoleRequest::kEject);
+  EXPECT_FALSE(reader.TakeRequest());
+  // A scan code below 0xF1 or above 0xF3 is a key, not a request.
+  reader.Feed(std::string("\x00\xF0\x00\xF4", 4));
+  EXPECT_EQ(reader.Next(), (LocalKey{0, 0xF0}));
+  EXPECT_EQ(reader.Next(), (LocalKey{0, 0xF4}));
+  EXPECT_FALSE(reader.TakeRequest());
+}
+
+TEST(ConsoleWire, StatusArrivesWhole) {
+  ConsoleStatus status{7, 12, "Sarge\nnode 99", "dice game", 42, 3, true};
+  std::string bytes = EncodeStatus(status);
+  EXPECT_EQ(bytes.substr(0, 1), "S");
+  ConsoleMessageReader reader;
+  reader.Feed(bytes.substr(0, 9));
+  EXPECT_FALSE(reader.Next());
+  reader.Feed(bytes.substr(9));
+  std::optional<ConsoleMessage> message = reader.Next();
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->kind, 'S');
+  EXPECT_EQ(message->status.node, 7);
+  EXPECT_EQ(message->status.player, 12);
+  EXPECT_EQ(message->status.alias, "Sarge node 99");  // a line feed cannot start a line of its own
+  EXPECT_EQ(message->status.where, "dice game");
+  EXPECT_EQ(message->status.time_left, 42);
+  EXPECT_EQ(message->status.idle_minutes, 3);
+  EXPECT_TRUE(message->status.viewer);
+  EXPECT_FALSE(reader.broken());
+}
+
 }  // namespace
 }  // namespace keldo

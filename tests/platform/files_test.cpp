@@ -36,6 +36,55 @@ TEST(FileTest, OnlyARegularFileOpensAndNothingElseBlocks) {
   }
 }
 
+// A file the module makes anew (a temporary copy, a marker) never writes where a planted link
+// points nor into a stale file's inode: what stood under the name is removed, and the file is
+// created exclusively.  Something that cannot be removed makes the open fail.
+TEST(FileTest, AFreshFileReplacesWhatStoodWithoutWritingIntoIt) {
+  TempDir dir;
+  DataDir data(dir.path());
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool opens;
+  } cases[] = {
+      {"nothing there", [] {}, true},
+      {"a link to a file elsewhere",
+       [&] { std::filesystem::create_symlink(elsewhere / "victim", dir.path() / "TempM.1"); },
+       true},
+      {"a link in another spelling",
+       [&] { std::filesystem::create_symlink(elsewhere / "victim", dir.path() / "tempm.1"); },
+       true},
+      {"a link to nothing yet",
+       [&] { std::filesystem::create_symlink(elsewhere / "new", dir.path() / "TempM.1"); }, true},
+      {"a stale file with a second name",
+       [&] { std::filesystem::create_hard_link(elsewhere / "victim", dir.path() / "TempM.1"); },
+       true},
+      {"a directory", [&] { std::filesystem::create_directory(dir.path() / "TempM.1"); }, false},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path() != elsewhere) std::filesystem::remove_all(entry.path());
+    }
+    std::filesystem::remove(elsewhere / "new");
+    testing::WriteFile(elsewhere / "victim", "keep me");
+    c.plant();
+    std::optional<File> file = File::Open(data, "TempM.1", OpenMode::kFresh);
+    EXPECT_EQ(file.has_value(), c.opens) << c.what;
+    if (file) {
+      EXPECT_TRUE(file->Write("copy")) << c.what;
+      file->Close();
+      std::filesystem::path made = *data.Resolve("TempM.1");
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(made)))
+          << c.what;
+      EXPECT_EQ(testing::ReadFile(made), "copy") << c.what;
+    }
+    EXPECT_EQ(testing::ReadFile(elsewhere / "victim"), "keep me") << c.what;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "new")) << c.what;
+  }
+}
+
 // Sysops link shared files into a node's directory: a link to a regular file is that file.
 TEST(FileTest, ALinkToARegularFileIsFollowed) {
   TempDir dir;
@@ -44,14 +93,14 @@ TEST(FileTest, ALinkToARegularFileIsFollowed) {
   std::filesystem::create_symlink("shared.dat", dir.path() / "ZELTOR.DAT");
   std::optional<File> file = File::Open(data, "zeltor.dat", OpenMode::kReadWrite);
   ASSERT_TRUE(file.has_value());
-  EXPECT_EQ(file->ReadAll(), "abc");
+  EXPECT_EQ(file->ReadAll(100), "abc");
   EXPECT_TRUE(file->Write("d"));
   file->Close();
   EXPECT_EQ(testing::ReadFile(dir.path() / "shared.dat"), "dbc") << "written in blocking mode";
 }
 
-// A file is read whole whatever its size, and what was appended after it was opened (another
-// node's message, say) is read as well.
+// A file is read whole whatever its size within the limit, and what was appended after it was
+// opened (another node's message, say) is read as well.
 TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
   TempDir dir;
   DataDir data(dir.path());
@@ -65,7 +114,47 @@ TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
     std::optional<File> writer = File::Open(data, "OLM.1", OpenMode::kAppend);
     ASSERT_TRUE(writer.has_value());
     ASSERT_TRUE(writer->Write("+more"));
-    EXPECT_EQ(file->ReadAll(), bytes + "+more") << size << " bytes";
+    EXPECT_EQ(file->ReadAll(size_t{1} << 20), bytes + "+more") << size << " bytes";
+  }
+}
+
+// A file larger than the limit is refused without being read into memory, also when another
+// node's append after the open took it past the limit; one of exactly the limit is read whole.
+TEST(FileTest, ReadAllRefusesAFileOverItsLimit) {
+  TempDir dir;
+  DataDir data(dir.path());
+  const struct {
+    const char* what;
+    int64_t size;     // the file when opened (sparse: no disk used)
+    size_t appended;  // bytes another node appends after it was opened
+    size_t limit;
+    bool read;
+  } cases[] = {
+      {"exactly the limit", 8192, 0, 8192, true},
+      {"one byte over", 8193, 0, 8192, false},
+      {"empty when opened, appended past it", 0, 9000, 8192, false},
+      {"appended up to it", 8000, 192, 8192, true},
+      {"appended one byte past it", 8000, 193, 8192, false},
+      {"100 GiB against 16 MiB", int64_t{100} << 30, 0, size_t{16} << 20, false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir.path() / "OLM.1");
+    std::optional<File> writer = File::Open(data, "OLM.1", OpenMode::kAppend);
+    ASSERT_TRUE(writer.has_value());
+    ASSERT_TRUE(writer->Truncate(c.size)) << c.what;
+    std::optional<File> file = File::Open(data, "OLM.1", OpenMode::kRead);
+    ASSERT_TRUE(file.has_value());
+    if (c.appended > 0) {
+      ASSERT_TRUE(writer->Write(std::string(c.appended, 'm'))) << c.what;
+    }
+    errno = 0;
+    std::optional<std::string> bytes = file->ReadAll(c.limit);
+    EXPECT_EQ(bytes.has_value(), c.read) << c.what;
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), c.size + c.appended) << c.what;
+    } else {
+      EXPECT_EQ(errno, EFBIG) << c.what;
+    }
   }
 }
 

@@ -7,16 +7,12 @@
 
 #include "platform/telnet_filter.h"
 #include "platform/utf8_filter.h"
+#include "support/case_name.h"
 
 namespace keldo {
 namespace {
 
 constexpr char kIac = '\xFF';
-
-template <typename Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  return info.param.name;
-}
 
 // What the program receives and what goes back on the wire when `pieces` arrive one by one.
 struct Decoded {
@@ -106,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"UnknownOptionRefused", {Bytes({0xFF, 253, 24})}, "", Bytes({0xFF, 252, 24})},
         {"UnknownClientOptionRefused", {Bytes({0xFF, 251, 31})}, "", Bytes({0xFF, 254, 31})},
     }),
-    CaseName<TelnetCase>);
+    testing::CaseName<TelnetCase>);
 
 TEST(TelnetFilterTest, AnEndlessSubnegotiationIsBoundedAndInputGoesOn) {
   TelnetFilter telnet;
@@ -189,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"Surrogate", {"\xED\xA0\x80y"}, "y"},
         {"BeyondUnicode", {"\xF4\x90\x80\x80\xF5y"}, "y"},
     }),
-    CaseName<Utf8Case>);
+    testing::CaseName<Utf8Case>);
 
 TEST(Utf8FilterTest, EveryUpperHalfByteComesBack) {
   Utf8Filter out;

@@ -9,6 +9,8 @@
 //   keldo_stress [--appenders K] [--messages M] [--visits V] [--literal-locks] [--deadline S]
 //                [--game-dir DIR] [--node-dir PATH]...
 //   keldo_stress --kills N      the kill run instead (see KillRun)
+//   keldo_stress --slow-holder MS   the recipients hold the message file's lock MS ms longer at
+//                                   times, just before they commit (see SlowHolder)
 //
 // --game-dir writes the game into DIR (an empty directory, kept afterwards) instead of a new
 // temporary one; the run is set up and checked there.  Each --node-dir is a path at which the
@@ -47,6 +49,7 @@
 #include "messages/message.h"
 #include "messages/message_file.h"
 #include "messages/news.h"
+#include "platform/fault_plan.h"
 #include "platform/real_clock.h"
 #include "startup/run_module.h"
 #include "support/alley_session.h"
@@ -88,8 +91,9 @@ class EnterLink : public Link {
 // screen nobody looks at, and a scripted caller.
 class StressPlatform : public Platform {
  public:
-  StressPlatform(std::filesystem::path dir, std::string keys, bool literal)
-      : dir_(std::move(dir)), keys_(std::move(keys)), literal_(literal) {}
+  StressPlatform(std::filesystem::path dir, std::string keys, bool literal,
+                 FaultPlan* faults = nullptr)
+      : dir_(std::move(dir), faults), keys_(std::move(keys)), literal_(literal) {}
   bool LiteralLockRule() const override { return literal_; }
   Clock& clock() override { return clock_; }
   LocalConsole& console() override { return console_; }
@@ -118,6 +122,7 @@ struct Options {
   int kills = 0;                   // > 0: the kill run instead (see KillRun)
   std::filesystem::path game_dir;  // empty: a new temporary directory
   std::vector<std::filesystem::path> node_dirs;  // empty: the game directory
+  int slow_holder = -1;                          // >= 0: see SlowHolder
 };
 
 // The paths the nodes see the game directory at, dealt round in turn.
@@ -130,6 +135,78 @@ class NodeDirs {
  private:
   std::vector<std::filesystem::path> dirs_;
   size_t next_ = 0;
+};
+
+// A recipient that is at times slower than the stale limit: at every fifth delivery it holds its
+// message file's lock `ms` longer just before it looks whether the lock is still its own, so
+// appenders (and the other recipients: OLM.1 to OLM.3 share the lock OLM.X) break it as stale.
+// Were it that slow every time, under steady contention it would never commit.  It counts
+// those looks and times the window that remains between the look and the rename that commits,
+// into window.<player>: the looks that found the lock lost, the renames, the longest and the total
+// window in microseconds.
+class SlowHolder {
+ public:
+  SlowHolder(int who, int ms)
+      : ms_(ms), temp_("TempM." + std::to_string(who)), file_("OLM." + std::to_string(who)) {
+    Look();
+    Commit();
+    Removal();
+  }
+  FaultPlan& plan() { return plan_; }
+  std::string Figures() const {
+    return std::to_string(looks_ - renames_ - removals_) + " " + std::to_string(renames_) + " " +
+           std::to_string(longest_us_) + " " + std::to_string(total_us_);
+  }
+
+ private:
+  // Each hook adds itself again: the plan's faults come due once.
+  void Look() {
+    FaultPlan::Fault f;
+    f.op = FileOp::kCheck;
+    f.name = "OLM.X";
+    f.error = 0;
+    f.before = [this] {
+      if (ms_ > 0 && looks_ % 5 == 0) ::usleep(static_cast<useconds_t>(ms_) * 1000);
+      ++looks_;
+      looked_ = std::chrono::steady_clock::now();
+      Look();
+    };
+    plan_.Add(f);
+  }
+  void Commit() {
+    FaultPlan::Fault f;
+    f.op = FileOp::kRename;
+    f.name = temp_;
+    f.error = 0;
+    f.before = [this] {
+      auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - looked_)
+                    .count();
+      ++renames_;
+      longest_us_ = std::max<int64_t>(longest_us_, us);
+      total_us_ += us;
+      Commit();
+    };
+    plan_.Add(f);
+  }
+
+  void Removal() {  // the last message's: its look found the lock its own
+    FaultPlan::Fault f;
+    f.op = FileOp::kRemove;
+    f.name = file_;
+    f.error = 0;
+    f.before = [this] {
+      ++removals_;
+      Removal();
+    };
+    plan_.Add(f);
+  }
+
+  FaultPlan plan_;
+  int ms_;
+  std::string temp_, file_;
+  int64_t looks_ = 0, renames_ = 0, removals_ = 0, longest_us_ = 0, total_us_ = 0;
+  std::chrono::steady_clock::time_point looked_;
 };
 
 std::string ReadIfThere(const std::filesystem::path& path) {
@@ -171,7 +248,9 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
 // DONE) and nothing is left, the caller pressing Enter at every message.  Keeps what the caller
 // saw in seen.<player>.
 int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
-  StressPlatform platform(dir, "", o.literal);
+  std::optional<SlowHolder> slow;
+  if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
+  StressPlatform platform(dir, "", o.literal, slow ? &slow->plan() : nullptr);
   Door door(platform);
   auto link = std::make_unique<EnterLink>();
   EnterLink& caller = *link;
@@ -205,6 +284,7 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
     std::fprintf(stderr, "recipient %d ended with %d\n", who, end.code);
     return 3;
   }
+  if (slow) WriteFile(dir / ("window." + std::to_string(who)), slow->Figures());
   return 0;
 }
 
@@ -379,11 +459,10 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
 
 int Main(int argc, char** argv) {
   Options o;
-  const std::pair<const char*, int*> numbers[] = {{"--appenders", &o.appenders},
-                                                  {"--messages", &o.messages},
-                                                  {"--visits", &o.visits},
-                                                  {"--deadline", &o.deadline},
-                                                  {"--kills", &o.kills}};
+  const std::pair<const char*, int*> numbers[] = {
+      {"--appenders", &o.appenders}, {"--messages", &o.messages},
+      {"--visits", &o.visits},       {"--deadline", &o.deadline},
+      {"--kills", &o.kills},         {"--slow-holder", &o.slow_holder}};
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool known = arg == "--literal-locks";
@@ -406,8 +485,8 @@ int Main(int argc, char** argv) {
     if (!known) {
       std::fprintf(stderr,
                    "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
-                   "[--literal-locks] [--deadline SECONDS] [--kills N] [--game-dir DIR] "
-                   "[--node-dir PATH]...\n");
+                   "[--literal-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
+                   "[--game-dir DIR] [--node-dir PATH]...\n");
       return 2;
     }
   }
@@ -561,6 +640,25 @@ int Main(int argc, char** argv) {
       o.literal ? "literal" : "our", o.appenders, o.messages,
       o.visits * static_cast<int>(std::size(kHackers)), delivered, o.appenders * o.messages, items,
       o.appenders * o.messages / send_seconds, worst, seconds);
+  if (o.slow_holder >= 0) {
+    int64_t found_lost = 0, renames = 0, longest = 0, total = 0;
+    for (int who : kRecipients) {
+      std::ifstream in(dir / ("window." + std::to_string(who)));
+      int64_t l = 0, r = 0, m = 0, t = 0;
+      if (in >> l >> r >> m >> t) {
+        found_lost += l;
+        renames += r;
+        longest = std::max(longest, m);
+        total += t;
+      }
+    }
+    std::printf(
+        "stress: slow holder %d ms: the lock found lost %lld times (the step done again), %lld "
+        "renames; window from the look to the rename %.1f us on average, %lld us at most\n",
+        o.slow_holder, static_cast<long long>(found_lost), static_cast<long long>(renames),
+        renames ? static_cast<double>(total) / static_cast<double>(renames) : 0.0,
+        static_cast<long long>(longest));
+  }
   for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
   if (faults.empty()) std::printf("stress: ok\n");
   return faults.empty() ? 0 : 1;

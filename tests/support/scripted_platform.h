@@ -23,9 +23,15 @@ class ScriptedConsole : public LocalConsole {
   void Present() override { ++presents_; }
   void Close() override { closed_ = true; }
   bool Watched() const override { return watched; }
+  void SetStatus(const ConsoleStatus& shown) override { status = shown; }
+  bool EjectRequested() const override { return eject_requested; }
 
   /// False: nobody looks at this screen (a node without a terminal or viewer).
   bool watched = true;
+  /// What the key wait last said the node's status is.
+  ConsoleStatus status;
+  /// True: an eject has come from the console socket.
+  bool eject_requested = false;
 
   void Type(std::string_view text);
   void Press(LocalKey key) { keys_.push_back(key); }
@@ -77,6 +83,7 @@ class ScriptedPlatform : public Platform {
   const DataDir& data_dir() const override { return dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
+  bool LiteralLockRule() const override { return literal_lock_rule; }
 
   FakeClock& fake_clock() { return clock_; }
   /// Makes the data directory's chosen operations fail (see FaultPlan).
@@ -95,6 +102,8 @@ class ScriptedPlatform : public Platform {
   bool HangupSignalled() override { return hangup_signalled; }
   std::map<std::string, std::string> env;
   std::optional<LinkSettings> opened_with;
+  /// True: the shared files' locks follow the rule as first worded (see LockFile).
+  bool literal_lock_rule = false;
 
   /// What happened on the caller's line; kept after the door has destroyed the link.
   struct CallerLog {

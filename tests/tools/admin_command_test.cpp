@@ -28,9 +28,13 @@ TEST(AdminCommand, EverySubcommandHasHelpAndRefusesAWrongNumberOfArguments) {
 
     std::vector<std::string> too_many(command.max_args + 2, "1");
     too_many[0] = name;
-    std::vector<std::string> too_few(command.min_args, "1");
-    too_few[0] = name;
-    for (const auto& line : {too_many, too_few}) {
+    std::vector<std::vector<std::string>> wrong_lines{too_many};
+    if (command.min_args > 0) {  // a command that takes no argument at all has no "too few"
+      std::vector<std::string> too_few(command.min_args, "1");
+      too_few[0] = name;
+      wrong_lines.push_back(too_few);
+    }
+    for (const auto& line : wrong_lines) {
       testing::AdminResult wrong = RunAdminLine(line);
       EXPECT_EQ(wrong.code, 2) << name << " with " << line.size() - 1 << " arguments";
       EXPECT_EQ(wrong.err, usage + "\n");
@@ -42,7 +46,7 @@ TEST(AdminCommand, EverySubcommandHasHelpAndRefusesAWrongNumberOfArguments) {
 TEST(AdminCommand, OverviewListsTheCommands) {
   testing::AdminResult none = RunAdminLine({});
   EXPECT_EQ(none.code, 2);
-  EXPECT_NE(none.err.find("  set DIR N FIELD VALUE     change one field of player N\n"),
+  EXPECT_NE(none.err.find("  set DIR N FIELD VALUE [--force]  change one field of player N\n"),
             std::string::npos)
       << none.err;
   testing::AdminResult help = RunAdminLine({"--help"});

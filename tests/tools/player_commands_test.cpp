@@ -64,6 +64,24 @@ TEST_F(PlayerCommandsTest, PlayersListsOneLinePerRecord) {
       "Payoff Pill AtmHack Dice:3\n");
 }
 
+// The help names each flag as the list shows it.
+TEST_F(PlayerCommandsTest, PlayersHelpNamesTheFlagsAsTheListShowsThem) {
+  PlayerRecord all = testing::MakePlayer(0, "Sarge", 0);
+  for (Field<uint8_t> flag :
+       {player::PayoffTaken, player::MoneyFound, player::PillTaken, player::SabotagedToday,
+        player::FoughtToday, player::AtmHackedToday}) {
+    all.Set(flag, uint8_t{1});
+  }
+  all.Set(player::DiceGames, uint8_t{2});
+  testing::WritePlayerFile(file(), {all});
+  testing::AdminResult r = RunAdminLine({"players", dir()});
+  EXPECT_TRUE(r.out.ends_with("  Payoff Found Pill Sabotage Fight AtmHack Dice:2\n")) << r.out;
+  testing::AdminResult help = RunAdminLine({"players", "--help"});
+  EXPECT_NE(help.out.find("  Payoff Found Pill Sabotage Fight AtmHack, and Dice:N"),
+            std::string::npos)
+      << help.out;
+}
+
 TEST_F(PlayerCommandsTest, ShowGivesEveryNamedField) {
   testing::AdminResult r = RunAdminLine({"show", dir(), "1"});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -99,7 +117,8 @@ size_t BytesOfField(const admin::NamedField& field) {
 }
 
 // player_fields.def is the one list of fields: each of them is a line of `show`, in the list's
-// order, and `set` of it is shown back and changes the field's bytes and no others.
+// order, and `set` of it is shown back and changes the field's bytes and no others (--force:
+// 7 is no flag of the day).
 TEST_F(PlayerCommandsTest, EveryListedFieldIsShownAndSettable) {
   std::istringstream shown(RunAdminLine({"show", dir(), "1"}).out);
   std::vector<std::string> lines;
@@ -117,7 +136,7 @@ TEST_F(PlayerCommandsTest, EveryListedFieldIsShownAndSettable) {
     bool text = field.type == admin::FieldType::kStr;
     std::string value = text ? "Zed" : admin::LowestValue(field.type) < 0 ? "-7" : "7";
     std::string before = ReadFile(file());
-    testing::AdminResult set = RunAdminLine({"set", dir(), "1", field.name, value});
+    testing::AdminResult set = RunAdminLine({"set", dir(), "1", field.name, value, "--force"});
     EXPECT_EQ(set.code, 0) << field.name << ": " << set.err;
     std::string after = ReadFile(file());
     size_t at = RecordByte(1, field.offset);
@@ -161,7 +180,7 @@ TEST_P(SetTest, ChangesOneFieldOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SetTest,
-    ::testing::Values(SetCase{"u8_highest", "Rank", "255", 0, 73, "\xFF"},
+    ::testing::Values(SetCase{"u8_highest", "MostWanted", "255", 0, 93, "\xFF"},
                       SetCase{"u8_over", "Rank", "256", 2, 73, ""},
                       SetCase{"u8_negative", "rank", "-1", 2, 73, ""},
                       SetCase{"i16_lowest", "Health", "-32768", 0, 75, std::string("\x00\x80", 2)},

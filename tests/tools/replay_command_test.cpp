@@ -14,9 +14,6 @@
 namespace keldo {
 namespace {
 
-// The cases print as their names (support/case_name.h).
-using ::keldo::PrintTo;
-
 using testing::RunAdminLine;
 
 constexpr std::string_view kHeader =

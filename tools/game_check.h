@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace keldo {
+class Door;
+}
+
+namespace keldo::admin {
+
+/// What `check` found in a game directory: `problems` are the lines for the sysop, each saying
+/// what is wrong, what it does to a node and what to do; `facts` go into the summary when
+/// nothing is wrong.
+struct CheckFindings {
+  std::vector<std::string> problems;
+  std::vector<std::string> facts;
+};
+
+/// The directory and the files the module reads and writes: there, of the right kind and
+/// length, readable and writable by the user the check runs as (the nodes' user, see
+/// OwnerScope), and the module list naming KELDO.EXE.
+void CheckGameFiles(Door& door, CheckFindings& findings);
+
+/// What a stopped node leaves behind: lock files that stand (the staleness test of
+/// door/file_lock.h), the marker ZR.ERR and INALLEY.<player> markers of nodes that are gone.
+void CheckLeftovers(Door& door, CheckFindings& findings);
+
+/// Node `node`: a configuration file that parses and selects a link that can work, and its
+/// console socket's name free.
+void CheckNode(Door& door, int node, CheckFindings& findings);
+
+/// "uid N" for the user the check runs as, for the lines about what it may open.
+std::string CheckingUser();
+
+}  // namespace keldo::admin

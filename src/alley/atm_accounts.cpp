@@ -1,6 +1,7 @@
 #include "alley/atm_accounts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 
@@ -42,9 +43,11 @@ bool MarkAccount(Visit& visit, int account) {
   // withdraw from one account at the same time, only the first gets the money.
   if (door.files.Exists(name)) return false;
   std::optional<File> marker;
+  errno = 0;
   if (lock.held()) marker = File::Open(door.files, name, OpenMode::kCreateNew);
+  int error = errno;
   if (!marker && door.files.Exists(name)) return false;
-  CheckOpen(door, marker.has_value(), "Data");
+  if (!marker) CheckOpen(door, false, "Data", OpenFailure(door, lock, name, error));
   marker->Close();
   return true;
 }

@@ -1,15 +1,16 @@
 #include "base/module_end.h"
 
 #include <string_view>
+#include <utility>
 
 namespace keldo {
 
-void EndModule(int code) {
-  throw ModuleEnd{code, false, {}};
+void EndModule(int code, std::string cause) {
+  throw ModuleEnd{code, false, {}, std::move(cause)};
 }
 
-void RunTimeError(int code, const char* file, int line) {
-  throw ModuleEnd{code, true, LocationOf(file, line)};
+void RunTimeError(int code, std::string cause, const char* file, int line) {
+  throw ModuleEnd{code, true, LocationOf(file, line), std::move(cause)};
 }
 
 ErrorLocation LocationOf(const char* file_name, int line) {

@@ -65,7 +65,7 @@ std::array<BestTime, kAcademyEvents> LoadBestTimes(Door& door, std::string_view 
       door, kHighsFile, "data",
       [&](const File& file) {
         std::optional<std::string> text = file.ReadAll(kHighsLimit);
-        if (!text) RunTimeError(100);
+        if (!text) RunTimeError(100, std::string(kHighsFile) + " could not be read");
         times = ParseBestTimes(*text);
       },
       [&] {
@@ -89,7 +89,8 @@ std::array<int16_t, kAcademyEvents> LoadAcademyTimes(Door& door, int player) {
   AcademyPlayer record;
   if (file.ReadAt(player * static_cast<int64_t>(AcademyPlayer::kSize), record.bytes()) !=
       static_cast<int64_t>(AcademyPlayer::kSize)) {
-    RunTimeError(100);
+    RunTimeError(100, std::string(kAcademyFile) + " record " + std::to_string(player) +
+                          " could not be read");
   }
   times[kBarricade] = record.Get(academy::BarricadeTime);
   times[kMileRun] = record.Get(academy::MileRunTime);

@@ -1,5 +1,7 @@
 #include "data/maintenance.h"
 
+#include <string>
+
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/file_lock.h"
@@ -13,7 +15,7 @@ Maintenance ReadMaintenance(Door& door) {
   FileLock lock = LockFile(door, kFileName, true);
   File file = OpenChecked(door, lock, kFileName, OpenMode::kRead, "tf");
   if (file.ReadAt(0, record.bytes()) != static_cast<int64_t>(Maintenance::kSize)) {
-    RunTimeError(100);
+    RunTimeError(100, std::string(kFileName) + " is shorter than its record");
   }
   return record;
 }

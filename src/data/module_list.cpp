@@ -33,7 +33,7 @@ ModuleList ReadModuleList(Door& door) {
       door, kFileName, "zf",
       [&](const File& file) {
         if (file.ReadAt(0, list.bytes()) != static_cast<int64_t>(ModuleList::kSize)) {
-          RunTimeError(100);
+          RunTimeError(100, "VOD.DAT is shorter than its record");
         }
       },
       [&] {

@@ -1,5 +1,7 @@
 #include "data/partner_file.h"
 
+#include <string>
+
 #include "base/module_end.h"
 #include "door/door.h"
 
@@ -13,7 +15,7 @@ PartnerUpdate ReadPartners(Door& door) {
   update.lock = LockFile(door, kFileName, true);
   update.file = OpenChecked(door, update.lock, kFileName, OpenMode::kReadWrite, "nf");
   if (update.file.ReadAt(0, update.table.bytes()) != static_cast<int64_t>(PartnerTable::kSize)) {
-    RunTimeError(100);
+    RunTimeError(100, std::string(kFileName) + " is shorter than its table");
   }
   return update;
 }
@@ -27,7 +29,7 @@ bool WritePartners(Door& /*door*/, PartnerUpdate& update) {
   bool written = update.file.WriteAt(0, update.table.bytes());
   bool closed = update.file.Close();
   update.lock.Unlock();
-  if (!written || !closed) RunTimeError(101);
+  if (!written || !closed) RunTimeError(101, std::string(kFileName) + " could not be written");
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "data/read_or_create.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include "base/module_end.h"
 #include "door/door.h"
@@ -33,9 +36,12 @@ void ReadOrCreate(Door& door, std::string_view name, std::string_view code,
     // A lock broken meanwhile: another node may have created the file; look again.
     if (lock.Lost()) return false;
     std::optional<File> file;
+    errno = 0;
     if (lock.held()) file = File::Open(door.files, name, OpenMode::kCreateNew);
-    CheckOpen(door, file.has_value(), code);
-    if (!file->Write(initial()) || !file->Close()) RunTimeError(101);
+    if (!file) CheckOpen(door, false, code, OpenFailure(door, lock, name, errno));
+    if (!file->Write(initial()) || !file->Close()) {
+      RunTimeError(101, std::string(name) + " could not be written: " + std::strerror(errno));
+    }
     return true;
   });
 }

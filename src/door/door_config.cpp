@@ -136,6 +136,7 @@ constexpr Keyword kKeywords[] = {
     {"LOCALSCREEN", [](const ConfigLine& l, DoorConfig& c) { c.LocalScreen = l.value == "ON"; },
      IsOnOff, DoorConfigError::kLocalScreen},
     {"COMDEVICE", [](const ConfigLine& l, DoorConfig& c) { c.ComDevice = Rest(l.text); }},
+    {"LOGFILE", [](const ConfigLine& l, DoorConfig& c) { c.LogFile = Rest(l.text); }},
     {"SOCKET", [](const ConfigLine&, DoorConfig& c) { c.Socket = true; }},
     {"DIGI", [](const ConfigLine&, DoorConfig& c) { c.Digi = true; }},
     {"FOSSIL", [](const ConfigLine&, DoorConfig& c) { c.Fossil = true; }},
@@ -184,6 +185,13 @@ DoorConfigError ApplyLine(std::string_view text, DoorConfig& config) {
 }
 
 }  // namespace
+
+std::string_view KeywordOf(DoorConfigError error) {
+  for (const Keyword& entry : kKeywords) {
+    if (entry.valid && entry.invalid == error) return entry.name;
+  }
+  return {};
+}
 
 DoorConfigParse ParseDoorConfig(std::string_view bytes) {
   DoorConfigParse parse;

@@ -36,6 +36,9 @@ struct DoorConfig {
   // the sysop's screen and takes the sysop's keys.  Off, nothing tells it from a terminal the
   // caller sees too (a BBS's pty), so only `keldo-admin attach` shows the node.
   bool LocalScreen = false;
+  // LOGFILE: the sysop's log goes to this file (relative to the game directory) instead of the
+  // system log; empty: the system log.
+  std::string LogFile;
   std::array<Port, 4> Ports{{{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
   uint8_t StatusFore = 7;
   uint8_t StatusBack = 1;
@@ -62,6 +65,9 @@ inline constexpr size_t kConfigFileLimit = size_t{1} << 20;
 /// The value that stopped the reading of a configuration file: a BBSTYPE value outside its list,
 /// or a STATUS, TELNET, UTF8, CLEARHOME or LOCALSCREEN value other than ON or OFF.
 enum class DoorConfigError { kNone, kBbsType, kStatus, kTelnet, kUtf8, kClearHome, kLocalScreen };
+
+/// The keyword whose value `error` is about ("STATUS"); empty for kNone.
+std::string_view KeywordOf(DoorConfigError error);
 
 /// What reading a configuration file's bytes gives.  The reader sees only the bytes, so every
 /// length and every byte can be tried on it.

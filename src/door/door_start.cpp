@@ -61,6 +61,22 @@ void Bells(Door& door) {
   door.screen.Write(7);
 }
 
+// The caller's line as the sysop's log names it.
+std::string LineName(const LinkSettings& settings) {
+  switch (settings.kind) {
+    case LinkKind::kFossil:
+    case LinkKind::kFossilReady:
+      return "standard input/output";
+    case LinkKind::kSocket:
+      return "socket on descriptor " + std::to_string(settings.com_port);
+    case LinkKind::kUart:
+    case LinkKind::kDigi:
+      break;
+  }
+  if (!settings.com_device.empty()) return settings.com_device;
+  return "/dev/ttyS" + std::to_string(settings.com_port - 1);
+}
+
 }  // namespace
 
 void ReadDoorConfig(Door& door, std::string_view config_name) {
@@ -76,7 +92,8 @@ void ReadDoorConfig(Door& door, std::string_view config_name) {
     WriteLocalLine(door, line);
     Bells(door);
     door.Sleep(2000);
-    RunTimeError(103);
+    RunTimeError(103, "configuration file " + std::string(config_name) +
+                          " (or ddplus.ctl) is missing or cannot be read");
   }
   DoorConfigParse parse = ParseDoorConfig(*text);
   // The lines before an invalid value stay applied, as the module ends with them in place.
@@ -87,7 +104,7 @@ void ReadDoorConfig(Door& door, std::string_view config_name) {
     WriteLocalLine(door, "ERROR: Invalid parameter");
     Bells(door);
     door.Sleep(2000);
-    EndModule(0);
+    EndModule(0, "configuration file: invalid value for " + std::string(KeywordOf(parse.error)));
   }
 }
 
@@ -126,7 +143,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
         WriteLocalLine(door, "DigiDriver was not initialized properly!");
       }
       door.Sleep(3000);
-      EndModule(0);
+      EndModule(0, "the caller's line (" + LineName(settings) + ") did not open");
     }
     ExitOf(door).PortOpen = true;
     StartRecording(door);

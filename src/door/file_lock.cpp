@@ -1,5 +1,8 @@
 #include "door/file_lock.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
@@ -78,7 +81,7 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
     line += " Does Not Exist!";
     WriteLocalLine(door, line);
     if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kFresh)) marker->Close();
-    EndModule(0);
+    EndModule(0, std::string(name) + " does not exist");
   }
   FileLock lock;
   lock.dir_ = &door.files;
@@ -128,7 +131,15 @@ void WithOwnLock(Door& door, std::string_view name, bool must_exist,
   }
 }
 
-void CheckOpen(Door& door, bool opened, std::string_view code) {
+std::string OpenFailure(Door& door, const FileLock& lock, std::string_view name, int error) {
+  std::string text(name);
+  if (!lock.held()) return text + ": its lock " + LockNameOf(name) + " could not be taken";
+  if (error != 0) return text + ": " + std::strerror(error);
+  // File::Open refuses a FIFO, a device or a directory without an errno of its own.
+  return text + (door.files.Exists(name) ? ": not a regular file" : ": cannot be opened");
+}
+
+void CheckOpen(Door& door, bool opened, std::string_view code, std::string_view failure) {
   if (opened) return;
   std::string first = "`%\xFE Error: Opening ";
   first += code;
@@ -141,25 +152,33 @@ void CheckOpen(Door& door, bool opened, std::string_view code) {
   second += code;
   second += " -- Exiting at Errorlevel 11";
   WriteLocalLine(door, second);
-  EndModule(11);
+  // Which file and why, for the sysop: on the local screen only, after the message above.
+  if (!failure.empty()) WriteLocalLine(door, failure);
+  std::string cause = "open error (";
+  cause += code;
+  cause += "): ";
+  cause += failure.empty() ? std::string_view("file not named") : failure;
+  EndModule(11, std::move(cause));
 }
 
 File OpenChecked(Door& door, const FileLock& lock, std::string_view name, OpenMode mode,
                  std::string_view code) {
   std::optional<File> file;
+  errno = 0;
   if (lock.held()) file = File::Open(door.files, name, mode);
-  CheckOpen(door, file.has_value(), code);
+  if (!file) CheckOpen(door, false, code, OpenFailure(door, lock, name, errno));
   return std::move(*file);
 }
 
 void AppendWhole(File& file, std::string_view bytes) {
   const int64_t length = file.Size();
-  if (length < 0) RunTimeError(101);
+  if (length < 0) RunTimeError(101, std::string("append: ") + std::strerror(errno));
   if (!file.Write(bytes)) {
+    std::string cause = std::string("append: ") + std::strerror(errno);
     file.Truncate(length);
-    RunTimeError(101);
+    RunTimeError(101, std::move(cause));
   }
-  if (!file.Close()) RunTimeError(101);
+  if (!file.Close()) RunTimeError(101, std::string("append: ") + std::strerror(errno));
 }
 
 }  // namespace keldo

@@ -70,7 +70,13 @@ void WithOwnLock(Door& door, std::string_view name, bool must_exist,
                  const std::function<bool(const FileLock& lock)>& step);
 
 /// CheckOpen: ends the module with exit code 11 and the file's code when `opened` is false.
-void CheckOpen(Door& door, bool opened, std::string_view code);
+/// `failure` (from OpenFailure: the file's name and the system's reason) follows the message on
+/// the local screen and is the end's cause.
+void CheckOpen(Door& door, bool opened, std::string_view code, std::string_view failure = {});
+
+/// "ZELTOR.DAT: Permission denied": why the open of `name` under `lock` failed, `error` being
+/// the errno the open left (0 when it set none).
+std::string OpenFailure(Door& door, const FileLock& lock, std::string_view name, int error);
 
 /// Opens a data file under its lock and runs CheckOpen; a lock that could not be taken counts
 /// as a failed open.

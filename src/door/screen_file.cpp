@@ -42,7 +42,7 @@ void ShowScreen(Door& door, std::string_view name) {
     FileLock lock = LockFile(door, file_name, true);
     File file = OpenChecked(door, lock, file_name, OpenMode::kRead, "df");
     std::optional<std::string> text = file.ReadAll(kPictureLimit);
-    if (!text) RunTimeError(100);
+    if (!text) RunTimeError(100, file_name + " could not be read");
     // A text file ends at Ctrl-Z; what follows it (a picture's description record) is not shown.
     lines = SplitLines(std::string_view(*text).substr(0, text->find('\x1a')));
   }

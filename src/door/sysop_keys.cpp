@@ -75,7 +75,7 @@ void Eject(Door& door) {
   ReleaseTimeSlice(door);
   door.Sleep(500);
   ReleaseTimeSlice(door);
-  EndModule(0);
+  EndModule(0, "eject by the sysop");
 }
 
 }  // namespace keldo

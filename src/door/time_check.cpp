@@ -93,7 +93,7 @@ void TimeCheck(Door& door) {
     GotoXY(door, 1, 23);
     ClearEol(door);
     PrintLine(door, CenterText("`%***  `@I guess you fell asleep!  `%***", 76));
-    EndModule(0);
+    EndModule(0, "inactivity");
   }
 
   int elapsed = ElapsedSeconds(door, now);
@@ -103,7 +103,7 @@ void TimeCheck(Door& door) {
     row.Restore();
     if (!door.setup().TimeoutMarker.empty()) WriteLineRaw(door, "(*** Time limit exceeded ***)");
     WriteLineRaw(door, "");
-    EndModule(0);
+    EndModule(0, "time limit");
   }
 
   DrawClock(door, row, left, elapsed);
@@ -112,7 +112,7 @@ void TimeCheck(Door& door) {
 void CarrierLost(Door& door) {
   door.screen.NewLine();
   WriteLocalLine(door, "Carrier Dropped, returning to BBS.");
-  EndModule(0);
+  EndModule(0, door.platform.HangupSignalled() ? "hang-up (SIGHUP or SIGTERM)" : "hang-up");
 }
 
 int MillisecondsToDeadline(const Door& door, const TimeOfDay& now) {

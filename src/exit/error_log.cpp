@@ -132,6 +132,8 @@ void WriteErrorLog(Door& door, const ModuleEnd& end) {
                                                 "  Segment: " + Hex4(end.where.segment),
                                                 "  Offset:  " + Hex4(end.where.offset)};
     for (const std::string& line : entry) WriteLocalLine(door, line);
+    // What caused it, for the sysop: on the local screen only, never in the log file's entry.
+    if (!end.cause.empty()) WriteLocalLine(door, end.cause);
     text = Lines(entry) + Lines({std::string(48, '-')});
   }
   if (!log) {

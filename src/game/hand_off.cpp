@@ -18,9 +18,12 @@ void HandOffToBlack(Visit& visit, int entry) {
   // A hand-off file left from before is simply replaced, so its absence is no error.
   FileLock lock = LockFile(door, name, false);
   File file = OpenChecked(door, lock, name, OpenMode::kFresh, "data");
-  if (!file.Write(NumTextPlain(entry) + "\r\n") || !file.Close()) RunTimeError(101);
+  if (!file.Write(NumTextPlain(entry) + "\r\n") || !file.Close()) {
+    RunTimeError(101, name + " could not be written");
+  }
   lock.Unlock();
-  EndModule(0);
+  EndModule(0, "handed off to module-list entry " + NumTextPlain(entry) + " (" +
+                   visit.Modules.ExeName(entry) + ")");
 }
 
 void HandOffOnB(Visit& visit) {

@@ -46,6 +46,10 @@ class Visit : public DoorUser {
 
   std::string PlayerFileName;
   int16_t CurrentPlayer = 0;
+  // For the sysop's log: the player's number is known (the parameter checked, or the drop
+  // file's caller found), and his record has been read.
+  bool PlayerChosen = false;
+  bool RecordLoaded = false;
   int16_t ModuleIndex = 0;
   uint8_t OwnEntry = 0;
   std::string NodeText;

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/link.h"
 #include "platform/local_console.h"
+#include "platform/sysop_log.h"
 
 namespace keldo {
 
@@ -38,6 +39,8 @@ class Platform {
   /// True once SIGHUP or SIGTERM has arrived (stays true): the visit ends as a dropped carrier
   /// does, whether or not there is a caller's line.
   virtual bool HangupSignalled() { return false; }
+  /// Where the line about each visit goes (SysopLog); none for a program that plays no visit.
+  virtual SysopLog* sysop_log() { return nullptr; }
   /// True to run the shared-file lock protocol as it was first worded (see LockFile); only the
   /// stress test's machine says so, to measure what that rule loses.
   virtual bool LiteralLockRule() const { return false; }

@@ -5,6 +5,7 @@
 #include "platform/hangup_signals.h"
 #include "platform/platform.h"
 #include "platform/real_clock.h"
+#include "platform/system_sysop_log.h"
 
 namespace keldo {
 
@@ -33,6 +34,7 @@ class RealPlatform : public Platform {
   bool NodeRunning(int node) override;
   int hangup_fd() const override { return hangup_signals_ ? hangup_signals_->fd() : -1; }
   bool HangupSignalled() override { return hangup_signals_ && hangup_signals_->Raised(); }
+  SysopLog* sysop_log() override { return &sysop_log_; }
 
  private:
   // First, so the signals are watched before anything else starts and given back last.
@@ -41,6 +43,7 @@ class RealPlatform : public Platform {
   int own_tty_fd_ = -1;  // /dev/tty while the console shows on it
   std::unique_ptr<ConsoleSlot> console_;
   DataDir data_dir_;
+  SystemSysopLog sysop_log_{data_dir_.path()};
 };
 
 }  // namespace keldo

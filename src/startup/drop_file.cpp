@@ -103,7 +103,7 @@ std::optional<std::string> ReadAt(const DataDir& dir, std::string_view name) {
 [[noreturn]] void DropFileError(Door& door, const std::string& line, int code) {
   WriteLocalLine(door, line);
   door.Sleep(2000);
-  RunTimeError(code);
+  RunTimeError(code, line);
 }
 
 }  // namespace

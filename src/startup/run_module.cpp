@@ -10,6 +10,7 @@
 #include "game/visit.h"
 #include "startup/command_line.h"
 #include "startup/start_up.h"
+#include "startup/visit_log.h"
 
 namespace keldo {
 namespace {
@@ -30,17 +31,38 @@ void ShowRunTimeError(Door& door, const ModuleEnd& end) {
   std::snprintf(line, sizeof line, "Runtime error %d at %04X:%04X.", end.code,
                 static_cast<unsigned>(end.where.segment), static_cast<unsigned>(end.where.offset));
   WriteLocalLine(door, line);
+  if (!end.cause.empty()) WriteLocalLine(door, end.cause);
+}
+
+// The sysop's line about the visit, with whatever start-up had learnt of it.
+void LogVisit(Door& door, const Visit& visit, const Date& start_date, const TimeOfDay& start,
+              const ModuleEnd& end) {
+  SysopLog* log = door.platform.sysop_log();
+  if (log == nullptr) return;
+  VisitLogFacts facts;
+  std::string node = visit.NodeText.empty() ? visit.Param(1).substr(0, 3) : visit.NodeText;
+  if (!node.empty()) facts.Node = node;
+  if (visit.PlayerChosen) facts.Player = visit.CurrentPlayer;
+  if (visit.RecordLoaded) facts.Alias = visit.Record.Get(player::Alias);
+  facts.StartDate = start_date;
+  facts.StartTime = start;
+  facts.LengthSeconds = SecondsBetween(start_date, start, door.clock.Today(), door.clock.Now());
+  facts.End = end;
+  log->Write(VisitLogLine(facts), end.run_time_error || end.code != 0, door.config().LogFile);
 }
 
 }  // namespace
 
 int RunModule(const std::vector<std::string>& args, Platform& platform) {
   Door door(platform);
+  Date start_date = door.clock.Today();
+  TimeOfDay start = door.clock.Now();
   CommandLine command_line = ReadCommandLine(args);
   Visit visit(door, command_line.Params);
   ModuleEnd outcome;
   try {
     StartUp(visit, command_line.Options);
+    outcome.cause = "quit";
   } catch (const ModuleEnd& end) {
     outcome = end;
   }
@@ -52,6 +74,7 @@ int RunModule(const std::vector<std::string>& args, Platform& platform) {
   // Only once the record is back in the file may another node take the player.
   RunExitStep([&] { visit.Presence.Leave(door); });
   if (door.exit_step().DoorStopInstalled) RunExitStep([&] { DoorStop(door); });
+  LogVisit(door, visit, start_date, start, outcome);
   door.console.Present();
   door.console.Close();
   return outcome.code;

@@ -65,7 +65,9 @@ std::optional<bool> RunSwitch(Door& door, std::optional<bool> from_command_line,
   std::optional<std::string> text = door.platform.GetEnv(variable);
   if (!text) return std::nullopt;
   std::optional<bool> value = OnOffValue(*text);
-  if (!value) RunTimeError(201);
+  if (!value)
+    RunTimeError(
+        201, std::string(variable) + "=" + ShownText(text->substr(0, 40)) + " is not on or off");
   return value;
 }
 
@@ -87,7 +89,7 @@ void CompleteSetup(Visit& visit, DoorSetup& setup) {
 // Opens the caller's line only to tell the caller why the visit cannot be, on one clear screen,
 // and ends the module with 0 before anything of the visit has happened: no record is written
 // back and nothing is logged.
-[[noreturn]] void TurnAway(Visit& visit, DoorSetup& setup,
+[[noreturn]] void TurnAway(Visit& visit, DoorSetup& setup, std::string cause,
                            std::initializer_list<std::string_view> lines) {
   Door& door = visit.door;
   CompleteSetup(visit, setup);
@@ -97,20 +99,20 @@ void CompleteSetup(Visit& visit, DoorSetup& setup) {
   for (std::string_view line : lines) PrintLine(door, line);
   PrintLine(door, "");
   door.Sleep(3000);
-  EndModule(0);
+  EndModule(0, std::move(cause));
 }
 
 [[noreturn]] void NoRecordFor(Visit& visit, DoorSetup& setup, const CallerNames& caller) {
   std::string name = StripCodes(ShownText(caller.Handle.empty() ? caller.RealName : caller.Handle));
   if (name.size() > 30) name.resize(30);
   std::string first = "`%There is no cop called " + name + " in Zeltor yet.";
-  TurnAway(visit, setup,
+  TurnAway(visit, setup, "turned away: no player called " + name,
            {first, "", "`3Enter the game from the BBS first and join the force there;",
             "`3the alley is open to you once you have."});
 }
 
 [[noreturn]] void AlreadyInAlley(Visit& visit, DoorSetup& setup) {
-  TurnAway(visit, setup,
+  TurnAway(visit, setup, "turned away: the player is in the alley on another node",
            {"`%You are in the alley on another node already.", "",
             "`3A cop can walk the alley on one node at a time: finish the other visit,",
             "`3then come back."});
@@ -127,7 +129,7 @@ void RefuseRunningNode(Visit& visit, DoorSetup& setup) {
   if (error != std::errc() || end != text.data() + text.size() || node < 0 || node > 255) return;
   if (!visit.door.platform.NodeRunning(node)) return;
   std::string first = "`%Node " + std::to_string(node) + " is running already.";
-  TurnAway(visit, setup,
+  TurnAway(visit, setup, "turned away: node " + std::to_string(node) + " is running already",
            {first, "", "`3Two visits cannot share a node number: ask the sysop to look at",
             "`3the BBS's node set-up, then call again."});
 }
@@ -141,7 +143,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
   setup.NavigationKeys = true;
   setup.Title = "Zeltor Keldo v2.53";
   setup.TimeoutMarker = "**** TIMEOUT ****";
-  if (options.Invalid) RunTimeError(201);
+  if (options.Invalid) RunTimeError(201, options.InvalidWhy);
   setup.Telnet = RunSwitch(door, options.Telnet, "KELDO_TELNET");
   setup.Utf8 = RunSwitch(door, options.Utf8, "KELDO_UTF8");
 
@@ -154,11 +156,18 @@ void StartUp(Visit& visit, const StartOptions& options) {
     setup.Line = drop.Line;
     caller = drop.Caller;
   }
-  visit.ModuleIndex = static_cast<int16_t>(ParamNumber(visit.Param(4), 0, 14));
-  if (visit.Modules.ExeName(visit.ModuleIndex) != kOwnExe) EndModule(0);
+  visit.ModuleIndex =
+      static_cast<int16_t>(ParamNumber(visit.Param(4), 0, 14, "parameter 4 (module index)"));
+  if (visit.Modules.ExeName(visit.ModuleIndex) != kOwnExe) {
+    EndModule(0, "module-list entry " + std::to_string(visit.ModuleIndex) + " of VOD.DAT is \"" +
+                     ShownText(visit.Modules.ExeName(visit.ModuleIndex)) + "\", not " +
+                     std::string(kOwnExe));
+  }
 
-  setup.GraphicsMode = static_cast<uint8_t>(ParamNumber(visit.Param(5), 0, 255));
-  setup.ComPort = static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255));
+  setup.GraphicsMode =
+      static_cast<uint8_t>(ParamNumber(visit.Param(5), 0, 255, "parameter 5 (graphics)"));
+  setup.ComPort =
+      static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255, "parameter 7 (COM port)"));
   bool test_mode = visit.TestMode();
   RefuseRunningNode(visit, setup);
   visit.PlayerFileName = test_mode ? "ZIRAVED.DAT" : "ZELTOR.DAT";
@@ -170,10 +179,12 @@ void StartUp(Visit& visit, const StartOptions& options) {
     if (!found) NoRecordFor(visit, setup, *caller);
     visit.CurrentPlayer = static_cast<int16_t>(*found);
   } else {
+    constexpr std::string_view kPlayer = "parameter 2 (player)";
     visit.CurrentPlayer =
-        static_cast<int16_t>(test_mode ? ParamNumber(visit.Param(2), -32768, 32767)
-                                       : ParamNumber(visit.Param(2), 0, 255));
+        static_cast<int16_t>(test_mode ? ParamNumber(visit.Param(2), -32768, 32767, kPlayer)
+                                       : ParamNumber(visit.Param(2), 0, 255, kPlayer));
   }
+  visit.PlayerChosen = true;
   // Taken before the record is read: a node that read it before the other node wrote it back
   // would write old money over new.  Test mode writes no record back, so it needs none.
   if (!test_mode && !visit.Presence.Enter(door, visit.CurrentPlayer)) {
@@ -181,6 +192,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
   }
   ReadPlayerRecord(door, test_mode ? "ziraved.dat" : visit.PlayerFileName, visit.CurrentPlayer,
                    visit.Record);
+  visit.RecordLoaded = true;
   MeasureAlias(visit);
 
   CompleteSetup(visit, setup);
@@ -189,15 +201,17 @@ void StartUp(Visit& visit, const StartOptions& options) {
   // The node number and the minutes are checked only now, in this order, so a value out of range
   // ends the run with the line open and, for the minutes, with the exit procedure installed.
   visit.NodeText = visit.Param(1).substr(0, 3);
-  auto node_number = static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255));
+  auto node_number =
+      static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255, "parameter 1 (node)"));
   // Without a console to offer (a file of the socket's name that is no socket, say) the node
   // runs on; `keldo-admin attach` is the one to tell the sysop.
   std::string no_console;
   door.platform.OfferConsole(node_number, &no_console);
   visit.ModuleExitInstalled = true;
 
-  SetSessionLimits(door, node_number,
-                   static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767)));
+  SetSessionLimits(
+      door, node_number,
+      static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767, "parameter 6 (minutes)")));
   visit.Settings = ReadMaintenance(door);
   if (door.files.Exists("zpa.dat") && !test_mode) LoadAcademyTimes(visit);
 

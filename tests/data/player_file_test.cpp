@@ -98,8 +98,10 @@ TEST_F(PlayerFileTest, AFileThatCannotBeOpenedStopsWithCodeElevenAndItsCode) {
             "\xFE Error: Opening pf file... Please notify Sysop.\n"
             "\n"
             " \xFE"
-            "Error: Opening pf -- Exiting at Errorlevel 11" +
-                std::string(22, '\n'));
+            "Error: Opening pf -- Exiting at Errorlevel 11\n"
+            // Which file and why, added after the message for the sysop.
+            "ZELTOR.DAT: Is a directory" +
+                std::string(21, '\n'));
   // The colour code shows as white, not as "`%"; the colour in use comes back afterwards.
   EXPECT_EQ(screen().At(1, 1).color, 15);
   EXPECT_EQ(screen().At(2, 3).color, 15);

@@ -44,6 +44,7 @@ void ExpectSame(const DoorConfig& g, const DoorConfig& w) {
   EXPECT_EQ(g.Utf8, w.Utf8);
   EXPECT_EQ(g.ClearHome, w.ClearHome);
   EXPECT_EQ(g.LocalScreen, w.LocalScreen);
+  EXPECT_EQ(g.LogFile, w.LogFile);
   for (size_t i = 0; i < g.Ports.size(); ++i) {
     EXPECT_EQ(g.Ports[i].base, w.Ports[i].base) << "port " << i + 1;
     EXPECT_EQ(g.Ports[i].irq, w.Ports[i].irq) << "port " << i + 1;
@@ -198,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
          [](DoorConfig& c) { c.ComDevice = "/dev/serial/by-id/USB Modem-if00"; }},
         {"ComDeviceLastWins", "COMDEVICE /dev/ttyS1\r\nCOMDEVICE /dev/ttyUSB0\r\n",
          [](DoorConfig& c) { c.ComDevice = "/dev/ttyUSB0"; }},
+        {"LogFileKeepsCaseAndInnerBlanks", "logfile  Logs/Keldo Visits.log \r\n",
+         [](DoorConfig& c) { c.LogFile = "Logs/Keldo Visits.log"; }},
+        {"LogFileLastWins", "LOGFILE /var/log/a.log\r\nLOGFILE keldo.log\r\n",
+         [](DoorConfig& c) { c.LogFile = "keldo.log"; }},
         {"Socket", "SOCKET\r\n", [](DoorConfig& c) { c.Socket = true; }},
         {"SocketValueIgnored", "socket 5\r\n", [](DoorConfig& c) { c.Socket = true; }},
         {"TelnetOn", "TELNET ON\r\n", [](DoorConfig& c) { c.Telnet = true; }},

@@ -70,6 +70,20 @@ class ScriptedLink : public Link {
   int drains_ = 0;
 };
 
+/// The sysop's log of a test: every line written, with its target.
+class RecordingSysopLog : public SysopLog {
+ public:
+  struct Entry {
+    std::string line;
+    bool abnormal = false;
+    std::string file;  // the LOGFILE the line was meant for; empty: the system log
+  };
+  void Write(std::string_view line, bool abnormal, std::string_view file) override {
+    entries.push_back({std::string(line), abnormal, std::string(file)});
+  }
+  std::vector<Entry> entries;
+};
+
 /// A whole machine for RunModule: a fake clock, a scripted console, a scripted caller (when the
 /// door opens a line), a data directory and an environment.  The data directory carries the
 /// platform's fault plan, empty until a test adds a fault to `faults()`; a door made on the
@@ -100,6 +114,9 @@ class ScriptedPlatform : public Platform {
   /// True: SIGHUP or SIGTERM has arrived.
   bool hangup_signalled = false;
   bool HangupSignalled() override { return hangup_signalled; }
+  SysopLog* sysop_log() override { return &sysop_log_; }
+  /// The lines the sysop's log got.
+  const std::vector<RecordingSysopLog::Entry>& logged() const { return sysop_log_.entries; }
   std::map<std::string, std::string> env;
   std::optional<LinkSettings> opened_with;
   /// True: the shared files' locks follow the rule as first worded (see LockFile).
@@ -119,6 +136,7 @@ class ScriptedPlatform : public Platform {
   ScriptedConsole console_;
   FaultPlan faults_;
   DataDir dir_;
+  RecordingSysopLog sysop_log_;
   std::shared_ptr<CallerLog> caller_ = std::make_shared<CallerLog>();
 };
 

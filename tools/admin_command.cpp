@@ -110,6 +110,16 @@ constexpr AdminCommand kCommands[] = {
      "at whatever prompt the caller is at: the caller is told the sysop ends the game, the\n"
      "record is written back and the node ends with exit code 0.\n",
      1, 2, RunEject},
+    // Session recordings.
+    {"replay", "[--speed N] [--idle SECONDS] FILE", "play a session recording in the terminal",
+     "Plays FILE, a node's recording of a visit (asciicast v2, see RECORD in the door\n"
+     "configuration), on standard output as UTF-8, at the pace it was recorded: each pause\n"
+     "between two pieces of output is waited, but no longer than the idle cap.\n"
+     "  --speed N        N times as fast (above 0; 2 is twice as fast, 0.5 half)\n"
+     "  --idle SECONDS   the longest pause (default 2; 0 plays without pauses)\n"
+     "Ctrl-C stops it (exit code 130).  The keys the caller typed are not in a recording.\n"
+     "asciinema plays the same files (asciinema play FILE).\n",
+     1, 5, RunReplay},
 };
 
 void WriteUsage(std::ostream& to, const AdminCommand& command) {

@@ -20,5 +20,6 @@ int RunCheck(const std::vector<std::string>& args, CommandIo& io);
 int RunAttach(const std::vector<std::string>& args, CommandIo& io);
 int RunNodes(const std::vector<std::string>& args, CommandIo& io);
 int RunEject(const std::vector<std::string>& args, CommandIo& io);
+int RunReplay(const std::vector<std::string>& args, CommandIo& io);
 
 }  // namespace keldo::admin

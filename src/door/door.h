@@ -10,6 +10,7 @@
 #include "door/door_setup.h"
 #include "door/door_user.h"
 #include "door/key_context.h"
+#include "door/session_recorder.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 
@@ -108,6 +109,9 @@ class Door {
 
   DoorSetup setup_;
   DoorConfig config_;
+  // The recording of the caller stream (RECORD), when there is one; the link holds on to it, so
+  // it is declared first and outlives the link.
+  std::unique_ptr<SessionRecorder> recorder_;
   std::unique_ptr<Link> link_;
   DoorOutput output_;
   DoorInput input_;

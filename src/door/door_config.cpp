@@ -161,6 +161,12 @@ constexpr Keyword kKeywords[] = {
      }},
     {"PAUSECODE", [](const ConfigLine& l, DoorConfig& c) { c.PauseCode = Rest(l.text); }},
     {"BBSDROP", [](const ConfigLine& l, DoorConfig& c) { c.BbsDrop = l.value; }},
+    // Session recordings.
+    {"RECORD", [](const ConfigLine& l, DoorConfig& c) { c.RecordDir = Rest(l.text); }},
+    {"RECORDKEEP",
+     [](const ConfigLine& l, DoorConfig& c) { SetDecimal(l.value, 0, 65535, c.RecordKeep); }},
+    {"RECORDMAX",
+     [](const ConfigLine& l, DoorConfig& c) { SetDecimal(l.value, 0, 1048576, c.RecordMax); }},
 };
 
 // Applies one line; the error when its value is invalid.

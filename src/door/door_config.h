@@ -46,6 +46,12 @@ struct DoorConfig {
   bool Color1 = false;
   std::string PauseCode = "@PAUSE@";
   std::string BbsDrop;
+  // Session recordings: RECORD names the folder (relative to the game directory, or absolute;
+  // empty: no recordings), RECORDKEEP the most files it keeps (0: no limit) and RECORDMAX the
+  // megabytes they may take together (0: no limit).
+  std::string RecordDir;
+  int32_t RecordKeep = 100;
+  int32_t RecordMax = 0;
   // Settings the door holds outside its configuration, set only when the file gives them:
   // DoorStart takes them over as the port in use and the local screen's colour display.
   std::optional<uint8_t> ComPort;    // COMPORT 0..255: replaces the port start-up was given

@@ -8,6 +8,7 @@
 #include "door/door_config.h"
 #include "door/door_output.h"
 #include "door/door_state.h"
+#include "door/session_recording.h"
 #include "door/time_check.h"
 
 namespace keldo {
@@ -145,6 +146,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
       EndModule(0, "the caller's line (" + LineName(settings) + ") did not open");
     }
     ExitOf(door).PortOpen = true;
+    StartRecording(door);
     output.ClearHome = settings.utf8 || door.config().ClearHome;
     // Keys the caller typed before the door took the line (at the BBS's own prompts) would
     // otherwise answer the first prompt here.  Done before anything is sent, so a purge of the
@@ -166,6 +168,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
 void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
   TimeOf(door).NodeNumber = node_number;
   TimeOf(door).TimeAllowed = time_allowed;
+  OpenRecording(door);
 }
 
 void DoorStop(Door& door) {
@@ -174,6 +177,7 @@ void DoorStop(Door& door) {
     if (!door.config().FossilReady) door.link()->Close();
     ExitOf(door).PortOpen = false;
   }
+  CloseRecording(door);
   door.screen.SetCursorVisible(true);
 }
 

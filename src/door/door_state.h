@@ -13,6 +13,7 @@ struct DoorState {
   static DoorSetup& Setup(Door& door) { return door.setup_; }
   static DoorConfig& Config(Door& door) { return door.config_; }
   static std::unique_ptr<Link>& LinkSlot(Door& door) { return door.link_; }
+  static std::unique_ptr<SessionRecorder>& RecorderSlot(Door& door) { return door.recorder_; }
   static DoorOutput& Output(Door& door) { return door.output_; }
   static DoorInput& Input(Door& door) { return door.input_; }
   static DoorTime& Time(Door& door) { return door.time_; }
@@ -27,6 +28,9 @@ inline DoorConfig& ConfigOf(Door& door) {
 }
 inline std::unique_ptr<Link>& LinkSlotOf(Door& door) {
   return DoorState::LinkSlot(door);
+}
+inline std::unique_ptr<SessionRecorder>& RecorderSlotOf(Door& door) {
+  return DoorState::RecorderSlot(door);
 }
 inline DoorOutput& OutputOf(Door& door) {
   return DoorState::Output(door);

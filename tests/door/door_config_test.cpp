@@ -57,6 +57,9 @@ void ExpectSame(const DoorConfig& g, const DoorConfig& w) {
   EXPECT_EQ(g.BbsDrop, w.BbsDrop);
   EXPECT_EQ(g.ComPort, w.ComPort);
   EXPECT_EQ(g.ColorDisplay, w.ColorDisplay);
+  EXPECT_EQ(g.RecordDir, w.RecordDir);
+  EXPECT_EQ(g.RecordKeep, w.RecordKeep);
+  EXPECT_EQ(g.RecordMax, w.RecordMax);
 }
 
 struct ConfigDoor {
@@ -212,6 +215,26 @@ INSTANTIATE_TEST_SUITE_P(
         {"LocalScreenOff", "LOCALSCREEN OFF\r\n", Nothing},
         {"TelnetIsAWholeWord", "TELNETON\r\nUTF8ON\r\nSOCKETS\r\n", Nothing},
         {"CommentedLinkKeywords", ";TELNET ON\r\n;SOCKET\r\n", Nothing},
+        // Session recordings.
+        {"RecordKeepsCaseAndInnerBlanks", "record  /srv/My Recordings \r\n",
+         [](DoorConfig& c) { c.RecordDir = "/srv/My Recordings"; }},
+        {"RecordRelative", "RECORD casts\r\n", [](DoorConfig& c) { c.RecordDir = "casts"; }},
+        {"RecordWithoutFolderIsOff", "RECORD casts\r\nRECORD\r\n", Nothing},
+        {"RecordKeepAndMax", "RECORDKEEP 30\r\nrecordmax 500\r\n",
+         [](DoorConfig& c) {
+           c.RecordKeep = 30;
+           c.RecordMax = 500;
+         }},
+        {"RecordLimitsZeroAreNoLimit", "RECORDKEEP 0\r\nRECORDMAX 0\r\n",
+         [](DoorConfig& c) { c.RecordKeep = 0; }},
+        {"RecordLimitsOutOfRangeKeepTheirValue", "RECORDKEEP 65536\r\nRECORDMAX 1048577\r\n",
+         Nothing},
+        {"RecordLimitsAtTheirTop", "RECORDKEEP 65535\r\nRECORDMAX 1048576\r\n",
+         [](DoorConfig& c) {
+           c.RecordKeep = 65535;
+           c.RecordMax = 1048576;
+         }},
+        {"RecordIsAWholeWord", "RECORDS casts\r\nRECORDDIR casts\r\n", Nothing},
         // Values outside their list stop the reading at their line: the lines before it are
         // applied, the ones after it are not, and BBSTYPE keeps what it was given.
         {"StatusMaybe", "STATUS MAYBE\r\n", Nothing, DoorConfigError::kStatus},

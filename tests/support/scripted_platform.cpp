@@ -19,7 +19,7 @@ bool ScriptedLink::ByteAvailable() {
     dropped_ = true;
     return false;
   }
-  return true;
+  return paced_by == nullptr || paced_by->now_ms() != key_at_ms;
 }
 
 uint8_t ScriptedLink::Receive() {
@@ -30,6 +30,7 @@ uint8_t ScriptedLink::Receive() {
   }
   uint8_t byte = input.front();
   input.pop_front();
+  if (paced_by != nullptr) key_at_ms = paced_by->now_ms();
   return byte;
 }
 
@@ -66,6 +67,7 @@ std::unique_ptr<Link> ScriptedPlatform::OpenLink(const LinkSettings& settings) {
   auto opened = std::make_unique<RecordingLink>(caller_);
   for (char c : caller_typed_ahead) opened->waiting.push_back(static_cast<uint8_t>(c));
   for (char c : caller_keys) opened->input.push_back(static_cast<uint8_t>(c));
+  if (caller_paced) opened->paced_by = &clock_;
   return opened;
 }
 

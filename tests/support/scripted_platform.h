@@ -61,6 +61,10 @@ class ScriptedLink : public Link {
   std::deque<uint8_t> waiting;
   std::deque<uint8_t> input;
   std::string sent_;
+  /// Set: the caller types one key of `input` per wait of the program on this clock, as a
+  /// person would, instead of all at once.
+  const FakeClock* paced_by = nullptr;
+  int64_t key_at_ms = -1;
   bool dropped_ = false;
   bool closed_ = false;
   int drains_ = 0;
@@ -103,6 +107,8 @@ class ScriptedPlatform : public Platform {
   std::string caller_keys;
   /// What the caller typed before the door opened the line: still waiting on it.
   std::string caller_typed_ahead;
+  /// True: the caller types one key per wait of the program (see ScriptedLink::paced_by).
+  bool caller_paced = false;
   /// False: opening the line fails, as a driver that does not answer.
   bool link_opens = true;
   /// True: SIGHUP or SIGTERM has arrived.

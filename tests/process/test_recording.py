@@ -17,6 +17,7 @@ import stat
 import subprocess
 import sys
 
+import pexpect
 import pyte
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -123,9 +124,13 @@ def case_recorded_visit(keldo, admin, tmp):
 
     asciinema = shutil.which("asciinema")
     if asciinema:
-        result = subprocess.run([asciinema, "cat", path], capture_output=True, timeout=30)
-        check(result.returncode == 0, "asciinema cat takes the recording",
-              result.stderr.decode()[-200:])
+        # asciinema reads its terminal from /dev/tty: it runs in a pseudo-terminal of its own.
+        child = pexpect.spawn(asciinema, ["cat", path], timeout=30, dimensions=(25, 80))
+        child.expect(pexpect.EOF)
+        child.close()
+        shown = child.before.decode("utf-8", "replace")
+        check(child.exitstatus == 0 and "Your Command" in shown,
+              "asciinema cat takes the recording", shown[-200:])
     else:
         print("asciinema is not installed: its check is left out")
 

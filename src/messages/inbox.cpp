@@ -1,5 +1,7 @@
 #include "messages/inbox.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -33,7 +35,7 @@ Waiting ReadWaiting(Door& door, int player) {
   waiting.lock = LockFile(door, name, true);
   File file = OpenChecked(door, waiting.lock, name, OpenMode::kRead, "Data");
   std::optional<std::string> bytes = file.ReadAll(kMessageFileLimit);
-  if (!bytes) RunTimeError(100);
+  if (!bytes) RunTimeError(100, name + " could not be read");
   file.Close();
   waiting.bytes = std::move(*bytes);
   waiting.read = ReadFirstMessage(waiting.bytes);
@@ -54,7 +56,9 @@ Removal RemoveFirst(Door& door, int player, Waiting& waiting) {
     // The last message (or a file that ends in its first header): the file is done with.  It
     // must go, or the same message would be delivered again at every visit.
     if (waiting.lock.Lost()) return Removal::kLockLost;
-    if (!door.files.Remove(name)) RunTimeError(5);
+    if (!door.files.Remove(name)) {
+      RunTimeError(5, name + " could not be removed: " + std::strerror(errno));
+    }
     waiting.lock.Unlock();
     return Removal::kLast;
   }
@@ -62,16 +66,18 @@ Removal RemoveFirst(Door& door, int player, Waiting& waiting) {
   File copy = OpenChecked(door, temp_lock, temp, OpenMode::kFresh, "Data");
   std::string_view rest = std::string_view(waiting.bytes).substr(waiting.read.End);
   if (!copy.Write(rest) || !copy.Close()) {
+    std::string cause = temp + " could not be written: " + std::strerror(errno);
     door.files.Remove(temp);
-    RunTimeError(101);
+    RunTimeError(101, std::move(cause));
   }
   if (waiting.lock.Lost() || temp_lock.Lost()) {
     door.files.Remove(temp);
     return Removal::kLockLost;
   }
   if (!door.files.Rename(temp, name)) {
+    std::string cause = temp + " could not be renamed over " + name + ": " + std::strerror(errno);
     door.files.Remove(temp);
-    RunTimeError(5);
+    RunTimeError(5, std::move(cause));
   }
   temp_lock.Unlock();
   waiting.lock.Unlock();

@@ -404,6 +404,7 @@ struct RemovalFault {
   int code;
   bool run_time_error;
   std::string temp_left;  // what TempM.5 holds afterwards ("" for none)
+  std::string cause;      // what the sysop's log is told
 };
 
 class InboxRemovalFaultTest : public InboxTest,
@@ -421,6 +422,7 @@ TEST_P(InboxRemovalFaultTest, SavesNothingAndLosesNoMessage) {
   EXPECT_TRUE(platform.faults().AllDue());
   EXPECT_EQ(end.code, c.code);
   EXPECT_EQ(end.run_time_error, c.run_time_error);
+  EXPECT_EQ(end.cause, c.cause);
   EXPECT_EQ(ReadFile(file("OLM.5")), bytes) << "every message still waits";
   EXPECT_EQ(visit.Record.Get(player::BankMoney), 1000) << "the exit must not save the transfer";
   EXPECT_EQ(OnDisk(5).Get(player::BankMoney), 1000) << "the record saved before is put back";
@@ -434,15 +436,16 @@ INSTANTIATE_TEST_SUITE_P(
     Inbox, InboxRemovalFaultTest,
     ::testing::Values(
         RemovalFault{"RenameOverTheFileFails", false,
-                     [](FaultPlan& plan) { plan.Fail(FileOp::kRename, "OLM.5", EIO); }, 5, true,
-                     ""},
+                     [](FaultPlan& plan) { plan.Fail(FileOp::kRename, "OLM.5", EIO); }, 5, true, "",
+                     "TempM.5 could not be renamed over OLM.5: Input/output error"},
         // The copy stays behind then; the next delivery writes it afresh.
         RemovalFault{"RenameAndTheRemovalOfTheCopyFail", false,
                      [](FaultPlan& plan) {
                        plan.Fail(FileOp::kRename, "OLM.5", EIO);
                        plan.Fail(FileOp::kRemove, "TempM.5", EACCES);
                      },
-                     5, true, kWanted},
+                     5, true, kWanted,
+                     "TempM.5 could not be renamed over OLM.5: Input/output error"},
         RemovalFault{"CopyWrittenPartWay", false,
                      [](FaultPlan& plan) {
                        FaultPlan::Fault fault;
@@ -452,13 +455,13 @@ INSTANTIATE_TEST_SUITE_P(
                        fault.bytes_first = 7;
                        plan.Add(fault);
                      },
-                     101, true, ""},
+                     101, true, "", "TempM.5 could not be written: No space left on device"},
         RemovalFault{"CopyCannotBeCreated", false,
                      [](FaultPlan& plan) { plan.Fail(FileOp::kCreate, "TempM.5", ENOSPC); }, 11,
-                     false, ""},
+                     false, "", "open error (Data): TempM.5: No space left on device"},
         RemovalFault{"LastMessagesFileCannotBeDeleted", true,
                      [](FaultPlan& plan) { plan.Fail(FileOp::kRemove, "OLM.5", EACCES); }, 5, true,
-                     ""}),
+                     "", "OLM.5 could not be removed: Permission denied"}),
     testing::CaseName<RemovalFault>);
 
 TEST_F(InboxTest, AcceptingAFlirtGivesTheGainOfTheDrawAndAnswersTheSender) {

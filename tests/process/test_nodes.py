@@ -4,7 +4,7 @@ standard 80x25 terminal.
 Usage: test_nodes.py <path of keldo> <path of keldo-admin>
 
 A node is started on an inherited socket without a terminal, as a BBS starts it.  Checked:
-`nodes` lists it with the player, where the caller is (the menu, then the ATM) and whether a
+`nodes` lists it (and two nodes of one game, each with its player) with the player, where the caller is (the menu, then the ATM) and whether a
 viewer is attached, and removes a stale socket file; a status query does not take the viewer's
 place; `eject` ends the visit waiting at the ATM's PIN prompt (a prompt where the sysop's
 F-keys do nothing) with exit code 0, the caller told and the record written back over a change
@@ -215,9 +215,41 @@ def attach_80x25(keldo, admin, tmp):
         caller.close()
 
 
+def two_nodes(keldo, admin, tmp):
+    """Two callers on two nodes of one game, each a player of their own: nodes lists both."""
+    name = "two"
+    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    with open(game.path("ZR.2"), "w") as f:
+        f.write("SOCKET\r\n")
+    started = []
+    try:
+        for node, player in (("1", "0"), ("2", "1")):
+            ours, theirs = socket.socketpair()
+            caller = Caller(ours.detach())
+            fd = theirs.fileno()
+            args = [keldo, node, player] + NODE_ARGS[2:] + [str(fd)]
+            process = subprocess.Popen(args, cwd=game.dir, pass_fds=[fd],
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+            theirs.close()
+            started.append((process, caller))
+            check(caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(10)),
+                  name + ": the caller on node %s reaches the menu" % node)
+        code, out, err = admin_run(admin, "nodes", game.dir)
+        first, second = node_line(out, 1), node_line(out, 2)
+        check(code == 0 and first is not None and first.split()[1:3] == ["0", "Sarge"],
+              name + ": nodes lists node 1 with Sarge", repr(out + err))
+        check(second is not None and second.split()[1] == "1" and " menu " in second,
+              name + ": nodes lists node 2 with player 1 at the menu", repr(out + err))
+    finally:
+        for process, caller in started:
+            kill_process(process)
+
+
 def main():
     return run_cases(check, "keldo-nodes-", [
         ("nodes and eject", nodes_and_eject),
+        ("two nodes", two_nodes),
         ("same node twice", same_node_twice),
         ("attach 80x25", attach_80x25),
     ])

@@ -4,8 +4,9 @@ standard 80x25 terminal.
 Usage: test_nodes.py <path of keldo> <path of keldo-admin>
 
 A node is started on an inherited socket without a terminal, as a BBS starts it.  Checked:
-`nodes` lists it (and two nodes of one game, each with its player) with the player, where the caller is (the menu, then the ATM) and whether a
-viewer is attached, and removes a stale socket file; a status query does not take the viewer's
+`nodes` lists it with the player, where the caller is (the menu, then the ATM) and whether a
+viewer is attached, lists two nodes of one game each with its player, and removes a stale
+socket file; a status query does not take the viewer's
 place; `eject` ends the visit waiting at the ATM's PIN prompt (a prompt where the sysop's
 F-keys do nothing) with exit code 0, the caller told and the record written back over a change
 made meanwhile; a second node 1 refuses to start, tells its caller and leaves the first node,

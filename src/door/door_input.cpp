@@ -34,7 +34,6 @@ uint8_t LocalKeyResult(Door& door, const LocalKey& key) {
 
 // What the node tells `keldo-admin nodes` about itself now.
 ConsoleStatus StatusNow(Door& door, const TimeOfDay& now) {
-  constexpr int kMinutesPerDay = 24 * 60;
   ConsoleStatus status;
   status.node = door.time().NodeNumber;
   if (const DoorUser* user = door.User()) {
@@ -43,9 +42,7 @@ ConsoleStatus StatusNow(Door& door, const TimeOfDay& now) {
     status.where = user->Where();
   }
   status.time_left = door.time().TimeWatch ? TimeLeft(door) : 0;
-  status.idle_minutes =
-      ((MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay + kMinutesPerDay) %
-      kMinutesPerDay;
+  status.idle_minutes = IdleMinutes(door, now);
   return status;
 }
 

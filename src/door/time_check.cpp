@@ -39,13 +39,6 @@ int16_t TimeLeftAfter(const Door& door, int elapsed_seconds) {
   return static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
 }
 
-// Minutes since the last activity, counted round the clock: midnight neither shortens nor
-// stretches the limit.
-int IdleMinutes(const Door& door, const TimeOfDay& now) {
-  int idle = (MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay;
-  return idle < 0 ? idle + kMinutesPerDay : idle;
-}
-
 void DrawStatusLine(Door& door, StatusRow& row) {
   row.Clear();
   if (door.User() != nullptr) row.Write(1, door.User()->StatusName());
@@ -72,6 +65,11 @@ void DrawClock(Door& door, StatusRow& row, int16_t left, int elapsed_seconds) {
 
 int MinuteOfDay(const TimeOfDay& time) {
   return time.hour * 60 + time.minute;
+}
+
+int IdleMinutes(const Door& door, const TimeOfDay& now) {
+  int idle = (MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay;
+  return idle < 0 ? idle + kMinutesPerDay : idle;
 }
 
 void NoteActivity(Door& door) {

@@ -20,6 +20,10 @@ int16_t TimeLeft(Door& door);
 /// The minute of the day, hour * 60 + minute, as the inactivity limit counts.
 int MinuteOfDay(const TimeOfDay& time);
 
+/// Minutes since the last activity, counted round the clock: midnight neither shortens nor
+/// stretches the inactivity limit.
+int IdleMinutes(const Door& door, const TimeOfDay& now);
+
 /// The caller is active now: the inactivity limit counts again from this minute.
 void NoteActivity(Door& door);
 

@@ -43,7 +43,6 @@ struct DoorSetup {
   uint8_t StatusColorBack = 1;
   std::string Title;
   std::string TimeoutMarker;  // empty: a time-out says nothing
-  int Player = 0;             // the player's record number, named by a session recording
   /// The game this door runs, for the names and money it shows and the keys chosen.
   DoorUser* User = nullptr;
 };

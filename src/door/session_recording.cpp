@@ -97,7 +97,7 @@ void OpenRecording(Door& door) {
   subject.date = door.clock.Today();
   subject.time = door.clock.Now();
   subject.node = door.time().NodeNumber;
-  subject.player = door.setup().Player;
+  subject.player = door.User() ? door.User()->PlayerNumber() : 0;
   subject.timestamp = SecondsSince1970(subject.date, subject.time);
   std::string title = door.setup().Title + ", node " + std::to_string(subject.node) + ", player " +
                       std::to_string(subject.player);

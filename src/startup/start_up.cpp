@@ -81,7 +81,6 @@ std::vector<std::string> ParamsOf(const DropFile& drop, int own_entry) {
 
 void CompleteSetup(Visit& visit, DoorSetup& setup) {
   setup.User = &visit;
-  setup.Player = visit.CurrentPlayer;
   setup.ForceLocal = visit.Param(3) == "1";
   setup.ConfigName = visit.TestMode() ? std::string("ZA.0") : "ZR." + visit.Param(1);
 }

@@ -10,8 +10,8 @@ bool IsFinal(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
-// Parameter and intermediate bytes of a CSI sequence.
-bool ContinuesCsi(uint8_t byte) {
+// Parameter and intermediate bytes of a sequence.
+bool ContinuesSequence(uint8_t byte) {
   return byte >= 0x20 && byte <= 0x3F;
 }
 
@@ -37,10 +37,8 @@ void CallerKeys::Feed(uint8_t byte) {
       Plain(byte);
       return;
     case State::kEsc:
-      if (byte == '[') {
-        state_ = State::kCsi;
-      } else if (byte == 'O') {
-        state_ = State::kSs3;
+      if (byte == '[' || byte == 'O') {
+        state_ = State::kSequence;  // CSI or SS3
       } else {
         // The ESC was the Escape key, typed just before this byte.
         state_ = State::kIdle;
@@ -48,17 +46,9 @@ void CallerKeys::Feed(uint8_t byte) {
         Plain(byte);
       }
       return;
-    case State::kCsi:
-      if (ContinuesCsi(byte)) return;
-      if (IsFinal(byte)) {
-        Final(byte);
-        return;
-      }
-      state_ = State::kIdle;
-      Plain(byte);
-      return;
-    case State::kSs3:
-      if (ContinuesCsi(byte)) return;  // a modifier, as some terminals send it
+    case State::kSequence:
+      // Parameters (in SS3 a modifier, as some terminals send it), then the final byte.
+      if (ContinuesSequence(byte)) return;
       if (IsFinal(byte)) {
         Final(byte);
         return;

@@ -42,7 +42,7 @@ class CallerKeys {
   CallerKey TakeKey();
 
  private:
-  enum class State : uint8_t { kIdle, kEsc, kCsi, kSs3 };
+  enum class State : uint8_t { kIdle, kEsc, kSequence };
 
   void Emit(CallerKey key) { keys_.push_back(key); }
   void Plain(uint8_t byte);

@@ -40,23 +40,6 @@ std::string_view ErrorText(DoorConfigError error) {
   return {};
 }
 
-// The number and the text of the line whose value stops the reading: the first line with
-// which the lines up to it no longer parse.
-std::pair<int, std::string> InvalidLine(std::string_view bytes) {
-  size_t end = 0;
-  for (int number = 1; end < bytes.size(); ++number) {
-    size_t start = end;
-    end = bytes.find('\n', start);
-    end = end == std::string_view::npos ? bytes.size() : end + 1;
-    if (ParseDoorConfig(bytes.substr(0, end)).error != DoorConfigError::kNone) {
-      std::string line(bytes.substr(start, end - start));
-      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-      return {number, line};
-    }
-  }
-  return {0, {}};
-}
-
 // The serial device a caller's line opens, when the file fixes it: COMDEVICE, else the COM
 // port COMPORT names.  Without either it is the seventh parameter's, which only the main game
 // knows.
@@ -99,9 +82,8 @@ void CheckConfig(int node, const std::string& name, const std::string& bytes,
   const std::string prefix = "node " + std::to_string(node) + ": " + name + ": ";
   DoorConfigParse parse = ParseDoorConfig(bytes);
   if (parse.error != DoorConfigError::kNone) {
-    auto [number, line] = InvalidLine(bytes);
-    findings.problems.push_back(prefix + "line " + std::to_string(number) + " \"" +
-                                ForPeople(ShownText(line)) +
+    findings.problems.push_back(prefix + "line " + std::to_string(parse.error_line) + " \"" +
+                                ForPeople(ShownText(parse.error_text)) +
                                 "\": " + std::string(ErrorText(parse.error)) +
                                 "; the node stops at its start (\"Invalid parameter\"); correct "
                                 "the line");

@@ -32,4 +32,7 @@ bool FileExists(const DataDir& dir, std::string_view name);
 /// every field's range, so a range check still sees it as too large.
 int64_t WholeNumber(std::string_view text);
 
+/// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
+int HexDigit(char c);
+
 }  // namespace keldo

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/text.h"
 #include "platform/cp437.h"
 
 namespace keldo {
@@ -174,17 +175,8 @@ class JsonReader {
     if (at_ + 4 > text_.size()) return std::nullopt;
     char32_t code = 0;
     for (int i = 0; i < 4; ++i) {
-      char c = text_[at_++];
-      int digit;
-      if (IsDigit(c)) {
-        digit = c - '0';
-      } else if (c >= 'a' && c <= 'f') {
-        digit = c - 'a' + 10;
-      } else if (c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-      } else {
-        return std::nullopt;
-      }
+      int digit = HexDigit(text_[at_++]);
+      if (digit < 0) return std::nullopt;
       code = code * 16 + static_cast<char32_t>(digit);
     }
     return code;

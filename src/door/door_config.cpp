@@ -46,16 +46,8 @@ std::optional<int64_t> Hexadecimal(std::string_view word) {
   if (word.empty() || word.size() > 8) return std::nullopt;
   int64_t value = 0;
   for (char c : word) {
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else {
-      return std::nullopt;
-    }
+    int digit = HexDigit(c);
+    if (digit < 0) return std::nullopt;
     value = value * 16 + digit;
   }
   return value;
@@ -196,14 +188,19 @@ std::string_view KeywordOf(DoorConfigError error) {
 DoorConfigParse ParseDoorConfig(std::string_view bytes) {
   DoorConfigParse parse;
   std::string_view rest = bytes;
-  while (!rest.empty()) {
+  for (int number = 1; !rest.empty(); ++number) {
     size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line[0] == ';' || (line.size() > 1 && line[1] == ';')) continue;
     parse.error = ApplyLine(line, parse.config);
-    if (parse.error != DoorConfigError::kNone) return parse;
+    if (parse.error != DoorConfigError::kNone) {
+      parse.error_line = number;
+      while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      parse.error_text = std::string(line);
+      return parse;
+    }
   }
   // BBSTYPE is accepted and checked, since configuration files shared with the other programs
   // carry it, but this module reads no drop file by it: the type in effect is always LOCAL.

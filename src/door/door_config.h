@@ -76,6 +76,10 @@ struct DoorConfigParse {
   /// is none).
   DoorConfig config;
   DoorConfigError error = DoorConfigError::kNone;
+  /// With an error: the number of the line that gave it (from 1) and its text, without its
+  /// line end.
+  int error_line = 0;
+  std::string error_text;
 };
 
 /// Reads a configuration file.

@@ -151,6 +151,13 @@ TEST(TextTest, WholeNumberTakesBlanksSignAndDigitsOnly) {
   for (const WholeCase& c : cases) EXPECT_EQ(WholeNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(TextTest, HexDigitGivesTheValueOfEitherCaseAndMinusOneOtherwise) {
+  const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'a', 10}, {'F', 15},
+                                        {'f', 15}, {'G', -1}, {'g', -1}, {' ', -1}, {'/', -1},
+                                        {':', -1}, {'@', -1}, {'`', -1}};
+  for (const auto& [c, value] : cases) EXPECT_EQ(HexDigit(c), value) << c;
+}
+
 TEST(TextTest, WholeNumberKeepsHugeValuesOutOfEveryRange) {
   const std::string digits(40, '9');
   EXPECT_GT(WholeNumber(digits), int64_t{1000000000});

@@ -264,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     CaseName<ParseCase>);
 
+TEST(ParseDoorConfigErrorLineTest, AnInvalidValueNamesItsLineCommentsAndBlankLinesCounted) {
+  DoorConfigParse parse =
+      ParseDoorConfig("BBSNAME Board\r\n; a comment\r\n\r\nSTATUS MAYBE\r\r\nDIGI\r\n");
+  EXPECT_EQ(parse.error, DoorConfigError::kStatus);
+  EXPECT_EQ(parse.error_line, 4);
+  EXPECT_EQ(parse.error_text, "STATUS MAYBE");
+  EXPECT_EQ(ParseDoorConfig("STATUS ON\nSTATUS OFF").error_line, 0) << "no error, no line";
+}
+
 TEST(ParseDoorConfigTypeTest, EveryBbsTypeIsAcceptedAndTheTypeIsLocalAfterwards) {
   const char* kTypes[] = {"LOCAL", "QBBS",    "WILDCAT",  "PCB12", "WWIV",
                           "PCB15", "RBBS",    "PHOENIX",  "QBBS1", "RBBS1",

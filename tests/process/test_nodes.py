@@ -23,7 +23,6 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from link_caller import Caller  # noqa: E402
 from nodes import NODE_ARGS, Game, kill_process, start_socket_node  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
@@ -225,14 +224,7 @@ def two_nodes(keldo, admin, tmp):
     started = []
     try:
         for node, player in (("1", "0"), ("2", "1")):
-            ours, theirs = socket.socketpair()
-            caller = Caller(ours.detach())
-            fd = theirs.fileno()
-            args = [keldo, node, player] + NODE_ARGS[2:] + [str(fd)]
-            process = subprocess.Popen(args, cwd=game.dir, pass_fds=[fd],
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL, start_new_session=True)
-            theirs.close()
+            process, caller = start_socket_node(keldo, game, args=[node, player] + NODE_ARGS[2:])
             started.append((process, caller))
             check(caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(10)),
                   name + ": the caller on node %s reaches the menu" % node)
@@ -245,6 +237,7 @@ def two_nodes(keldo, admin, tmp):
     finally:
         for process, caller in started:
             kill_process(process)
+            caller.close()
 
 
 def main():

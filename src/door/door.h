@@ -10,9 +10,10 @@
 #include "door/door_setup.h"
 #include "door/door_user.h"
 #include "door/key_context.h"
-#include "door/session_recorder.h"
+#include "lock/lock_holder.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "recording/session_recorder.h"
 
 namespace keldo {
 
@@ -79,8 +80,9 @@ struct DoorExit {
 /// The door layer's state for one run: what the caller and the sysop see and type, the session's
 /// limits, and the platform underneath.  Game code passes it by reference and reads the state
 /// through the accessors; only the door layer changes it (door/door_state.h), through the
-/// operations of door/ and the scope types of door/door_modes.h.
-class Door {
+/// operations of door/ and the scope types of door/door_modes.h.  The shared files' locks are
+/// taken through it (LockHolder): it waits on its own clock and tells the sysop on its screen.
+class Door : public LockHolder {
  public:
   explicit Door(Platform& platform);
 
@@ -103,6 +105,11 @@ class Door {
 
   /// Shows the local screen, then sleeps.
   void Sleep(int ms);
+
+  const DataDir& lock_dir() const override { return files; }
+  void LockWait(int ms) override { Sleep(ms); }
+  void SayLocally(std::string_view line) override;
+  bool OtherProgramsLockRule() const override { return platform.LiteralLockRule(); }
 
  private:
   friend struct DoorState;

@@ -8,7 +8,7 @@
 #include "door/door_config.h"
 #include "door/door_output.h"
 #include "door/door_state.h"
-#include "door/session_recording.h"
+#include "door/recording_link.h"
 #include "door/time_check.h"
 
 namespace keldo {

@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/link.h"
+#include "platform/link/link.h"
 #include "platform/local_console.h"
 #include "platform/sysop_log.h"
 

@@ -42,7 +42,6 @@
 #include "data/maintenance.h"
 #include "data/player_record.h"
 #include "door/door.h"
-#include "door/door_state.h"
 #include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/inbox.h"
@@ -53,6 +52,7 @@
 #include "platform/real_clock.h"
 #include "startup/run_module.h"
 #include "support/alley_session.h"
+#include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
 #include "support/scripted_platform.h"
@@ -61,7 +61,9 @@
 namespace keldo {
 namespace {
 
+using testing::Plays;
 using testing::ReadFile;
+using testing::Remote;
 using testing::WriteFile;
 
 constexpr int kPlayers = 8;
@@ -252,15 +254,12 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
   StressPlatform platform(dir, "", o.literal, slow ? &slow->plan() : nullptr);
   Door door(platform);
-  auto link = std::make_unique<EnterLink>();
-  EnterLink& caller = *link;
-  LinkSlotOf(door) = std::move(link);
-  OutputOf(door).LocalSession = false;
+  EnterLink& caller = Remote(door, std::make_unique<EnterLink>());
   Visit visit(door, {"1", std::to_string(who), "0", "3", "3", "60", "1"});
   visit.DateText = "12/20/26";
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.CurrentPlayer = static_cast<int16_t>(who);
-  SetupOf(door).User = &visit;
+  Plays(door, visit);
   const std::string inbox = MessageFileName(who);
   // What the caller saw goes to seen.<player> as it comes, so a node killed at the deadline
   // still tells what it delivered.

@@ -52,7 +52,8 @@ struct DoorInput {
   /// the day), for the gap after an ESC.
   CallerKeys CallerBytes;
   int CallerByteMs = 0;
-  /// InputWord is reading a name: the caller's Up and Down are its navigation keys.
+  /// InputWord is reading a name with the set-up's navigation keys: the caller's Up and Down
+  /// are its navigation keys (ScopedNameInput).
   bool NameInput = false;
 };
 
@@ -67,13 +68,12 @@ struct DoorTime {
   bool HelpShown = false;
   int LastShownSeconds = 999;
   /// No inactivity limit and no chat while it is set (ScopedDoorBusy).
-  uint8_t DoorBusy = 0;
+  bool DoorBusy = false;
 };
 
-/// The door's exit step and the port in use.
+/// The door's exit step and whether it has a caller's line to give back.
 struct DoorExit {
   bool DoorStopInstalled = false;
-  uint8_t ComPort = 0;  // the set-up's port, or the configuration's COMPORT
   bool PortOpen = false;
 };
 
@@ -112,7 +112,15 @@ class Door : public LockHolder {
   bool OtherProgramsLockRule() const override { return platform.LiteralLockRule(); }
 
  private:
-  friend struct DoorState;
+  // The door layer's write access (door/door_state.h, where they are defined).
+  friend inline DoorSetup& SetupOf(Door& door);
+  friend inline DoorConfig& ConfigOf(Door& door);
+  friend inline std::unique_ptr<Link>& LinkSlotOf(Door& door);
+  friend inline std::unique_ptr<SessionRecorder>& RecorderSlotOf(Door& door);
+  friend inline DoorOutput& OutputOf(Door& door);
+  friend inline DoorInput& InputOf(Door& door);
+  friend inline DoorTime& TimeOf(Door& door);
+  friend inline DoorExit& ExitOf(Door& door);
 
   DoorSetup setup_;
   DoorConfig config_;

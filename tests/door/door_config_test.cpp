@@ -325,7 +325,9 @@ TEST_F(ConfigDoorTest, ComPortZeroInTheFileReplacesThePortGiven) {
   setup.ComPort = 1;
   setup.ConfigName = "ZR.1";
   DoorStart(door, setup);
-  EXPECT_EQ(door.exit_step().ComPort, 0);
+  // Port 0: no caller's line.
+  EXPECT_TRUE(door.output().LocalSession);
+  EXPECT_FALSE(platform.opened_with.has_value());
 }
 
 TEST_F(ConfigDoorTest, WithoutComPortOrColourTheDoorKeepsItsOwn) {
@@ -335,7 +337,8 @@ TEST_F(ConfigDoorTest, WithoutComPortOrColourTheDoorKeepsItsOwn) {
   setup.ComPort = 2;
   setup.ConfigName = "ZR.1";
   DoorStart(door, setup);
-  EXPECT_EQ(door.exit_step().ComPort, 2);
+  ASSERT_TRUE(platform.opened_with.has_value());
+  EXPECT_EQ(platform.opened_with->com_port, 2);
   EXPECT_FALSE(door.output().ColorDisplay);
   EXPECT_TRUE(door.config().Digi);
 }

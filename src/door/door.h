@@ -109,7 +109,7 @@ class Door : public LockHolder {
   const DataDir& lock_dir() const override { return files; }
   void LockWait(int ms) override { Sleep(ms); }
   void SayLocally(std::string_view line) override;
-  bool OtherProgramsLockRule() const override { return platform.LiteralLockRule(); }
+  const LockRule* lock_rule() const override { return platform.lock_rule(); }
 
  private:
   // The door layer's write access (door/door_state.h, where they are defined).

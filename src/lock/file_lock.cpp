@@ -7,19 +7,13 @@
 #include "base/text.h"
 
 namespace keldo {
-namespace {
-
-constexpr int kWaitMs = 50;
-constexpr int kWaitsBeforeStale = 9;
-
-}  // namespace
 
 FileLock::FileLock(FileLock&& other) noexcept
     : dir_(other.dir_),
       lock_name_(std::move(other.lock_name_)),
       id_(other.id_),
       held_(other.held_),
-      literal_(other.literal_) {
+      rule_(other.rule_) {
   other.held_ = false;
 }
 
@@ -30,40 +24,28 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     lock_name_ = std::move(other.lock_name_);
     id_ = other.id_;
     held_ = other.held_;
-    literal_ = other.literal_;
+    rule_ = other.rule_;
     other.held_ = false;
   }
   return *this;
 }
 
 bool FileLock::Lost() const {
-  return held_ && !literal_ && !dir_->Stands(lock_name_, id_);
+  if (!held_) return false;
+  return rule_ != nullptr ? rule_->Lost(*dir_, lock_name_) : !dir_->Stands(lock_name_, id_);
 }
 
 void FileLock::Unlock() {
   if (!held_) return;
   held_ = false;
+  if (rule_ != nullptr) {
+    rule_->Release(*dir_, lock_name_);
+    return;
+  }
   // Another node may have broken this lock as stale and taken it since: its lock file is not
   // ours to delete.
-  if (literal_ || dir_->Identity(lock_name_) == id_) dir_->Remove(lock_name_);
+  if (dir_->Identity(lock_name_) == id_) dir_->Remove(lock_name_);
 }
-
-namespace {
-
-// The rule as first worded, kept to measure it against (see LockFile).
-FileLock LiteralLock(LockHolder& holder, FileLock lock, const std::string& lock_name) {
-  if (holder.lock_dir().Exists(lock_name)) {
-    int waits = 0;
-    do {
-      holder.LockWait(kWaitMs);
-      if (++waits == kWaitsBeforeStale) holder.lock_dir().Remove(lock_name);
-    } while (holder.lock_dir().Exists(lock_name));
-  }
-  if (auto file = File::Open(holder.lock_dir(), lock_name, OpenMode::kCreate)) file->Close();
-  return lock;
-}
-
-}  // namespace
 
 std::string LockNameOf(std::string_view name) {
   // One spelling for every node, whatever case the caller spells the data file in.
@@ -84,11 +66,11 @@ FileLock LockFile(LockHolder& holder, std::string_view name, bool must_exist) {
   FileLock lock;
   lock.dir_ = &holder.lock_dir();
   lock.lock_name_ = LockNameOf(name);
-  if (holder.OtherProgramsLockRule()) {
-    lock.held_ = true;
-    lock.literal_ = true;
-    std::string lock_name = lock.lock_name_;
-    return LiteralLock(holder, std::move(lock), lock_name);
+  if (const LockRule* rule = holder.lock_rule()) {
+    lock.held_ =
+        rule->Take(holder.lock_dir(), lock.lock_name_, [&holder](int ms) { holder.LockWait(ms); });
+    lock.rule_ = rule;
+    return lock;
   }
   for (;;) {
     switch (holder.lock_dir().CreateExclusive(lock.lock_name_, &lock.id_)) {
@@ -106,14 +88,14 @@ FileLock LockFile(LockHolder& holder, std::string_view name, bool must_exist) {
     std::optional<FileId> seen = holder.lock_dir().Identity(lock.lock_name_);
     int waits = 0;
     while (seen) {
-      holder.LockWait(kWaitMs);
+      holder.LockWait(kLockWaitMs);
       std::optional<FileId> now = holder.lock_dir().Identity(lock.lock_name_);
       if (now != seen) {
         seen = now;
         waits = 0;
         continue;
       }
-      if (++waits == kWaitsBeforeStale) {
+      if (++waits == kLockWaitsBeforeStale) {
         if (!holder.lock_dir().Remove(lock.lock_name_)) return lock;  // cannot break it: open fails
         break;
       }

@@ -10,6 +10,11 @@
 
 namespace keldo {
 
+/// A lock file another node holds is looked at again after each wait of kLockWaitMs; one that
+/// stood unchanged through kLockWaitsBeforeStale waits was left by a node that stopped.
+inline constexpr int kLockWaitMs = 50;
+inline constexpr int kLockWaitsBeforeStale = 9;
+
 /// The lock of one shared data file, held from LockFile until it is released or destroyed.
 ///
 /// The lock is an empty file beside the data file, named like it with the last character
@@ -32,7 +37,8 @@ class FileLock {
   /// another node took it for stale (it stood through nine waits) and broke it, and may have
   /// changed the data file since.  A step that commits a change it read under the lock asks just
   /// before the write or rename that commits it, and when the lock is lost does not commit but
-  /// starts again under a fresh lock (WithOwnLock).  The literal rule keeps no identity: never.
+  /// starts again under a fresh lock (WithOwnLock).  Under another rule (LockRule), as that rule
+  /// says.
   bool Lost() const;
 
   /// UnlockFile: deletes the lock file, but only the one this lock created.
@@ -44,7 +50,7 @@ class FileLock {
   std::string lock_name_;
   FileId id_;
   bool held_ = false;
-  bool literal_ = false;  // taken by the literal rule: deleted whoever's it is now
+  const LockRule* rule_ = nullptr;  // taken by another rule than the module's, which releases it
 };
 
 /// The lock file's name for a data file.
@@ -54,10 +60,8 @@ std::string LockNameOf(std::string_view name);
 /// exit code 0).  Then waits while another node holds the lock, breaking a lock that has stood
 /// unchanged through nine waits of 50 ms (left by a node that stopped), and takes it.
 ///
-/// When the platform asks for it (`Platform::LiteralLockRule`), the lock follows the rule as the
-/// protocol was first worded instead: every wait counts, the lock file is deleted after the ninth
-/// whoever holds it now, it is created without exclusion, and unlocking deletes whatever lock
-/// file stands.  Only the stress test's machine asks for it, to measure what that rule loses.
+/// When the holder names another rule (`LockHolder::lock_rule`, a test machine's), the lock is
+/// taken, asked and given back by that rule instead.
 [[nodiscard]] FileLock LockFile(LockHolder& holder, std::string_view name, bool must_exist);
 
 /// Runs `step` under the lock of `name` (taken as LockFile takes it) until it has committed under

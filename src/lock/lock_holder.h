@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/lock_rule.h"
 
 namespace keldo {
 
@@ -17,8 +18,8 @@ class LockHolder {
   virtual void LockWait(int ms) = 0;
   /// Shows `line` (code page 437, the game's colour codes) on the local screen.
   virtual void SayLocally(std::string_view line) = 0;
-  /// True to take locks by the rule the game's other programs follow (see LockFile).
-  virtual bool OtherProgramsLockRule() const = 0;
+  /// Another rule to take the locks by (a test machine's); null for the module's own.
+  virtual const LockRule* lock_rule() const = 0;
 
  protected:
   ~LockHolder() = default;

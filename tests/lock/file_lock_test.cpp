@@ -254,12 +254,12 @@ TEST_F(FileLockTest, AnAppendThatFailsPartWayIsCutBack) {
   }
 }
 
-// The rule as first worded, which the stress test measures ours against: it must be that rule
-// and no other, or the measure is of a fault.  Unlocking deletes whatever lock file stands, also
-// after the lock was moved (LockFile itself returns it by moving); a lock another node holds is
-// broken after nine waits however often that node renews it.
-TEST_F(FileLockTest, TheLiteralRuleDeletesWhateverLockStands) {
-  platform.literal_lock_rule = true;
+// The rule the game's other programs follow, which the stress test measures ours against: it
+// must be that rule and no other, or the measure is of a fault.  Unlocking deletes whatever lock
+// file stands, also after the lock was moved (LockFile itself returns it by moving); a lock another
+// node holds is broken after nine waits however often that node renews it.
+TEST_F(FileLockTest, TheOtherProgramsRuleDeletesWhateverLockStands) {
+  platform.other_programs_lock_rule = true;
   {
     FileLock lock = LockFile(door, "OLM.5", false);
     EXPECT_TRUE(lock.held());

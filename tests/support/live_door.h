@@ -73,10 +73,7 @@ struct LiveDoor : DoorFixture {
 
   /// The door talks to a caller who stays on the line.
   SteadyLink& Caller() {
-    auto link = std::make_unique<SteadyLink>();
-    caller = link.get();
-    output().LocalSession = false;
-    LinkSlotOf(door) = std::move(link);
+    caller = &testing::Remote(door, std::make_unique<SteadyLink>());
     return *caller;
   }
 

@@ -4,8 +4,8 @@
 #include "arguments.h"
 #include "commands.h"
 #include "game_owner.h"
-#include "platform/console_client.h"
-#include "platform/console_server.h"
+#include "platform/console/console_client.h"
+#include "platform/console/console_server.h"
 
 namespace keldo::admin {
 namespace {

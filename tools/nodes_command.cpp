@@ -12,8 +12,8 @@
 #include "commands.h"
 #include "game_owner.h"
 #include "people_text.h"
-#include "platform/console_client.h"
-#include "platform/console_server.h"
+#include "platform/console/console_client.h"
+#include "platform/console/console_server.h"
 
 namespace keldo::admin {
 namespace {

@@ -1,5 +1,5 @@
 # Debian packages the build and the tests need.  Sourced by scripts/test and scripts/play.
-KELDO_PACKAGES="cmake ninja-build g++ clang clang-format libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux python3-pexpect python3-pyte libtelnet-dev zlib1g-dev pkg-config socat telnet inetutils-telnet strace asciinema"
+KELDO_PACKAGES="cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux python3-pexpect python3-pyte libtelnet-dev zlib1g-dev pkg-config socat telnet inetutils-telnet strace asciinema"
 
 # Installs what is missing (as root with apt-get); otherwise prints the apt-get line and stops.
 keldo_install_deps() {

@@ -1,5 +1,6 @@
 #include "messages/message_window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,10 +149,9 @@ void WaitFor(Door& door, std::string_view keys) {
 
 // A reply is sent when it holds some text and its last line with text is not "/a" or "/A".
 bool Sendable(const std::vector<std::string>& lines) {
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (!line->empty()) return *line != "/a" && *line != "/A";
-  }
-  return false;
+  auto last = std::find_if(lines.rbegin(), lines.rend(),
+                           [](const std::string& line) { return !line.empty(); });
+  return last != lines.rend() && *last != "/a" && *last != "/A";
 }
 
 void Reply(Visit& visit, const Message& m) {

@@ -11,7 +11,7 @@
 namespace keldo {
 namespace {
 
-constexpr int64_t kHundredthsPerDay = 24 * 3600 * 100;
+constexpr int64_t kHundredthsPerDay = int64_t{24} * 3600 * 100;
 constexpr int kNameAttempts = 99;
 
 int64_t HundredthsOf(const TimeOfDay& t) {

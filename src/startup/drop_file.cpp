@@ -96,7 +96,7 @@ std::optional<std::string> ReadAt(const DataDir& dir, std::string_view name) {
   std::optional<File> file = File::Open(dir, name, OpenMode::kRead);
   if (!file) return std::nullopt;
   // A drop file is a few dozen short lines; a far larger one is refused as unreadable.
-  constexpr size_t kDropFileLimit = 64 * 1024;
+  constexpr size_t kDropFileLimit = size_t{64} * 1024;
   return file->ReadAll(kDropFileLimit);
 }
 

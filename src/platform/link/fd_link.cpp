@@ -154,7 +154,7 @@ void FdLink::Send(std::string_view bytes) {
   Queue(EncodeBelow(std::string(bytes), filters_.size()));
 }
 
-void FdLink::Queue(std::string wire) {
+void FdLink::Queue(std::string_view wire) {
   output_ += wire;
   if (output_.size() >= kOutputBuffer) Flush();
 }

@@ -73,7 +73,7 @@ class FdLink : public Link {
   bool Watch(short events, int timeout_ms);
   bool ReadSome();
   void Write(std::string_view wire);
-  void Queue(std::string wire);
+  void Queue(std::string_view wire);
   void Decode(std::string_view wire, size_t from_filter);
   std::string EncodeBelow(std::string bytes, size_t filter);
   size_t Queued() const;

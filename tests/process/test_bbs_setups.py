@@ -29,7 +29,6 @@ Where each row of README's table of set-ups is run:
 
 import fcntl
 import os
-import re
 import socket
 import struct
 import subprocess
@@ -40,52 +39,21 @@ from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import (DETACH, F2, F7, NODE_ARGS, PROMPT, STATUS_ROW, attach, dump,  # noqa: E402
+                     kill_process, minutes_left, start_socket_node, wait_process)
 from link_caller import Caller  # noqa: E402
-from nodes import NODE_ARGS, kill_process, wait_process  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
-PROMPT = "Your Command"
-STATUS_ROW = 24  # 0-based: row 25 of the node's screen
-F7 = b"\x1b[18~"
-F2 = b"\x1bOQ"  # ends in Q, the menu's quit key, if it were taken apart
 IAC_WILL_ECHO, IAC_WILL_SGA = b"\xff\xfb\x01", b"\xff\xfb\x03"
-DETACH = b"\x1d"
 
 check = Checks(100.0)
+bounded = check.bounded
 
 
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
-
-
-def dump(rows):
-    for i, row in enumerate(rows):
-        print("   %2d|%s|" % (i + 1, row.rstrip()))
-
-
-class DemoGame:
-    """`keldo-admin demo` and README's lines added to its ZR.1 (the demo's waiting messages
-    removed, so the menu is the first screen)."""
-
-    def __init__(self, admin, parent, name, lines):
-        self.name = name
-        self.dir = os.path.join(parent, name.replace(" ", "-").replace(".", "-"))
-        os.mkdir(self.dir)
-        made = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
-        check(made.returncode == 0, name + ": keldo-admin demo", "exit %d" % made.returncode)
-        os.remove(self.path("OLM.0"))
-        with open(self.path("ZR.1"), "a", newline="") as f:
-            f.write("".join(line + "\r\n" for line in lines))
-        self.size_before = os.path.getsize(self.path("ZELTOR.DAT"))
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def check_ended(self, code):
-        check(code == 0, self.name + ": exit code 0", "exit %s" % (code,))
-        size = os.path.getsize(self.path("ZELTOR.DAT"))
-        check(size == self.size_before and not os.path.exists(self.path("KELDO.ERR")),
-              self.name + ": the record written back, no KELDO.ERR")
+def readme_game(admin, parent, name, lines):
+    """The demo game with README's lines added to its ZR.1."""
+    return DemoGame(check, admin, parent, name, add_lines=lines)
 
 
 def reach_menu(name, end, where="the caller"):
@@ -96,13 +64,9 @@ def reach_menu(name, end, where="the caller"):
     return shown
 
 
-def minutes_left(viewer):
-    match = re.search(r"(\d+):(\d\d)\s*$", viewer.rows()[STATUS_ROW])
-    return int(match.group(1)) if match else None
-
-
-def attach(admin, game):
-    viewer = PtySession([admin, "attach", "1", game.dir], cwd=game.dir, lines=26)
+def attached(admin, game):
+    """`keldo-admin attach` once it shows the node's status line."""
+    viewer = attach(admin, game)
     shown = viewer.wait_for(lambda s: minutes_left(s) is not None, bounded(10))
     if not check(shown, game.name + ": keldo-admin attach shows the status line"):
         dump(viewer.rows())
@@ -132,7 +96,7 @@ def quiet_viewer(viewer):
 
 def stdio_pty(keldo, admin, tmp, keyword):
     name = "stdio " + keyword
-    game = DemoGame(admin, tmp, name, [keyword])
+    game = readme_game(admin, tmp, name, [keyword])
     caller = PtySession([keldo] + NODE_ARGS + ["1"], cwd=game.dir)
     viewer = None
     try:
@@ -140,7 +104,7 @@ def stdio_pty(keldo, admin, tmp, keyword):
             return
         check(b"\x1b[?1049h" not in caller.raw and "Node 1" not in caller.rows()[STATUS_ROW],
               name + ": no local screen on the caller's pty (no console, no status line)")
-        viewer = attach(admin, game)
+        viewer = attached(admin, game)
         before = caller.rows()
         callers_f7_gives_nothing(name, caller, viewer, caller.pump)
         check(caller.rows() == before, name + ": the caller's screen did not change")
@@ -180,7 +144,7 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
     name = ("door32.sys socket" if drop_file else "socket") + ", BBS pty" + \
         (", LOCALSCREEN ON" if local_screen else "")
     lines = ([] if drop_file else ["SOCKET"]) + (["LOCALSCREEN ON"] if local_screen else [])
-    game = DemoGame(admin, tmp, name, lines)
+    game = readme_game(admin, tmp, name, lines)
     ours, theirs = socket.socketpair()
     caller = Caller(ours.detach())
     fd = theirs.fileno()
@@ -223,9 +187,9 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
             pump_both(1.0)
             check(bytes(bbs.raw) == b"", name + ": nothing is drawn on the BBS's pty",
                   repr(bytes(bbs.raw[:80])))
-            viewer = attach(admin, game)
+            viewer = attached(admin, game)
             before = caller.rows()
-            bbs.send(F7 + F2 + b"q\r")
+            bbs.send(F7 + F2 + b"q\r")  # F2 ends in Q, the menu's quit key, if taken apart
             pump_both(1.5)
             viewer.pump(0.2)
             check(minutes_left(viewer) == 59, name + ": F7 typed on the pty gives no minutes",
@@ -251,14 +215,8 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
 
 def socket_telnet(keldo, admin, tmp):
     name = "socket telnet"
-    game = DemoGame(admin, tmp, name, ["SOCKET", "TELNET ON"])
-    ours, theirs = socket.socketpair()
-    caller = Caller(ours.detach())
-    fd = theirs.fileno()
-    process = subprocess.Popen([keldo] + NODE_ARGS + [str(fd)], cwd=game.dir, pass_fds=[fd],
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
-    theirs.close()
+    game = readme_game(admin, tmp, name, ["SOCKET", "TELNET ON"])
+    process, caller = start_socket_node(keldo, game)
     try:
         if not reach_menu(name, caller):
             return
@@ -287,7 +245,7 @@ def socket_telnet(keldo, admin, tmp):
 def serial(keldo, admin, tmp):
     name = "serial"
     master, slave = os.openpty()
-    game = DemoGame(admin, tmp, name, ["COMDEVICE " + os.ttyname(slave), "LOCKBAUD 38400"])
+    game = readme_game(admin, tmp, name, ["COMDEVICE " + os.ttyname(slave), "LOCKBAUD 38400"])
     caller = Caller(master)
     process = subprocess.Popen([keldo] + NODE_ARGS + ["1"], cwd=game.dir,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -312,7 +270,7 @@ def door32_pty(keldo, admin, tmp):
     """The BBS writes comm type 2 and its own socket's number (not open in the door), runs the
     door on a pty and speaks telnet itself: FOSSIL puts the caller on the pty."""
     name = "door32.sys pty"
-    game = DemoGame(admin, tmp, name, ["FOSSIL"])
+    game = readme_game(admin, tmp, name, ["FOSSIL"])
     node_dir = os.path.join(tmp, "node1")
     os.mkdir(node_dir)
     lines = ["2", "7", "38400", "Some BBS 1.0", "12", "Sam Sergeant", "sarge", "20", "45", "1",
@@ -327,7 +285,7 @@ def door32_pty(keldo, admin, tmp):
         check(caller.screen_has("Your Command Sarge"), name + ": the handle plays Sarge")
         check(IAC_WILL_ECHO not in caller.raw, name + ": no telnet on the pty")
         check(b"\x1b[?1049h" not in caller.raw, name + ": no local screen on the caller's pty")
-        viewer = attach(admin, game)
+        viewer = attached(admin, game)
         check(minutes_left(viewer) == 44, name + ": the drop file's 45 minutes",
               repr(viewer.rows()[STATUS_ROW]))
         before = caller.rows()

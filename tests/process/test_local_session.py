@@ -11,12 +11,12 @@ outside the module list).
 
 import os
 import re
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, dump  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 RECORD_SIZE = 453
@@ -39,23 +39,14 @@ time_left = check.time_left
 
 
 def make_game(admin, parent, name):
-    game = os.path.join(parent, name)
-    os.mkdir(game)
-    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
-    check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
-    check(os.path.isfile(os.path.join(game, "ZELTOR.DAT")), name + ": demo wrote ZELTOR.DAT")
-    return game
+    game = DemoGame(check, admin, parent, name)
+    check(os.path.isfile(game.player_file), name + ": demo wrote ZELTOR.DAT")
+    return game.dir
 
 
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def dump_screen(session):
-    for i, row in enumerate(session.rows()):
-        print("   %2d|%s|" % (i, row.rstrip()))
 
 
 def find_row(rows, text):
@@ -76,9 +67,9 @@ def alley_session(keldo, admin, tmp):
     before = read(player_file)
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
-        shown = session.wait_for(lambda s: s.screen_has("Your Command"), min(10.0, time_left()))
-        if not check(shown, "alley: prompt \"Your Command\" shown within 10 s"):
-            dump_screen(session)
+        shown = session.wait_for(lambda s: s.screen_has(PROMPT), min(10.0, time_left()))
+        if not check(shown, "alley: prompt \"%s\" shown within 10 s" % PROMPT):
+            dump(session.rows())
             return
         session.wait_quiet(0.3, 3.0)  # let the rest of the prompt line arrive
         rows = session.rows()
@@ -90,7 +81,7 @@ def alley_session(keldo, admin, tmp):
               "alley: menu on screen rows 11..13", "0-based rows %s" % at)
 
         # The prompt: one blank row after the menu.
-        prompt_rows = [i for i, r in enumerate(rows) if "Your Command" in r]
+        prompt_rows = [i for i, r in enumerate(rows) if PROMPT in r]
         prompt = rows[prompt_rows[0]] if prompt_rows else ""
         check(len(prompt_rows) == 1, "alley: exactly one prompt row", "rows %s" % prompt_rows)
         check("Your Command Sarge" in prompt and "[$1,250]" in prompt,
@@ -132,7 +123,7 @@ def alley_session(keldo, admin, tmp):
         check(not changed, "alley: x, Enter and z leave the screen as it was", "changed rows %s" % changed)
         check(any("Your Command Sarge" in r for r in after), "alley: prompt still waiting")
         if not alive:
-            dump_screen(session)
+            dump(session.rows())
             return
 
         # Quit.

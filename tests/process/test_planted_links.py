@@ -17,17 +17,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import Game, kill_process, start_socket_node, wait_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, kill_process, start_socket_node, wait_process  # noqa: E402
 
-PROMPT = "Your Command"
 RECORD = 453
 RITA = ["1", "1", "0", "1", "3", "60"]  # node 1, player 1, normal mode, entry 1, ANSI, 60 min
 
 check = Checks(60.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
+bounded = check.bounded
 
 
 def read(path):
@@ -37,7 +34,7 @@ def read(path):
 
 def visit_with_link(keldo, admin, tmp, name, target_of):
     """Plants INALLEY.1 -> target_of(game, outside) and plays Rita's visit."""
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     outside = os.path.join(tmp, name + "-outside")
     os.mkdir(outside, 0o700)
     victim = os.path.join(outside, "private")

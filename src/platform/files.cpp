@@ -81,11 +81,11 @@ DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id
   if (int error = PlannedError(faults_, FileOp::kCreate, name); error != 0) {
     return error == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
   }
-  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+  UniqueFd fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.valid()) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  ::close(fd);
+  bool ok = ::fstat(fd.get(), &st) == 0;
+  fd.Close();
   if (!ok) return CreateResult::kFailed;
   if (id != nullptr) *id = IdOf(st);
   return CreateResult::kCreated;
@@ -104,24 +104,6 @@ bool DataDir::Rename(std::string_view from, std::string_view to) const {
   if (!source || !target) return false;
   if (PlannedError(faults_, FileOp::kRename, from, to) != 0) return false;
   return ::rename(source->c_str(), target->c_str()) == 0;
-}
-
-File::File(File&& other) noexcept : fd_(other.fd_), faults_(other.faults_) {
-  other.fd_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    faults_ = other.faults_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-File::~File() {
-  Close();
 }
 
 std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMode mode) {
@@ -173,19 +155,19 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     if (fd < 0 && errno == EEXIST) fd = ::open(path->c_str(), flags | O_NONBLOCK);
   }
   if (fd < 0) return std::nullopt;
+  UniqueFd owned(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
     return std::nullopt;
   }
-  return File(fd, dir.faults() == nullptr ? nullptr : dir.faults()->Track(name));
+  return File(std::move(owned), dir.faults() == nullptr ? nullptr : dir.faults()->Track(name));
 }
 
 int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   size_t done = 0;
   while (done < buffer.size()) {
-    ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+    ssize_t n = ::pread(fd_.get(), buffer.data() + done, buffer.size() - done,
                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -225,12 +207,12 @@ bool File::WriteBytes(const void* data, size_t size, int64_t offset) const {
     FaultPlan::Decision decision = faults_->plan->Next(FileOp::kWrite, faults_->name);
     if (decision.error != 0) {
       // What reached the disk before it filled up stays there, as after a real short write.
-      WriteFully(fd_, data, std::min(decision.bytes_first, size), offset);
+      WriteFully(fd_.get(), data, std::min(decision.bytes_first, size), offset);
       errno = decision.error;
       return false;
     }
   }
-  return WriteFully(fd_, data, size, offset);
+  return WriteFully(fd_.get(), data, size, offset);
 }
 
 bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
@@ -249,7 +231,7 @@ std::optional<std::string> File::ReadAll(size_t limit) const {
   constexpr size_t kChunk = 8192;
   struct stat st;
   size_t want = kChunk;
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
+  if (::fstat(fd_.get(), &st) == 0 && st.st_size > 0) {
     if (static_cast<uint64_t>(st.st_size) > limit) {
       errno = EFBIG;
       return std::nullopt;
@@ -261,7 +243,7 @@ std::optional<std::string> File::ReadAll(size_t limit) const {
   for (;;) {
     want = std::min(want, limit + 1 - done);
     data.resize(done + want);
-    ssize_t n = ::pread(fd_, data.data() + done, want, static_cast<off_t>(done));
+    ssize_t n = ::pread(fd_.get(), data.data() + done, want, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
@@ -280,23 +262,20 @@ std::optional<std::string> File::ReadAll(size_t limit) const {
 
 int64_t File::Size() const {
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return -1;
+  if (::fstat(fd_.get(), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
 bool File::Truncate(int64_t size) const {
   int rc;
   do {
-    rc = ::ftruncate(fd_, static_cast<off_t>(size));
+    rc = ::ftruncate(fd_.get(), static_cast<off_t>(size));
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
 }
 
 bool File::Close() {
-  if (fd_ < 0) return true;
-  int rc = ::close(fd_);
-  fd_ = -1;
-  return rc == 0;
+  return fd_.Close();
 }
 
 }  // namespace keldo

@@ -10,6 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -81,11 +84,6 @@ class DataDir {
 class File {
  public:
   File() = default;
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File();
 
   static std::optional<File> Open(const DataDir& dir, std::string_view name, OpenMode mode);
 
@@ -106,10 +104,10 @@ class File {
   bool Close();
 
  private:
-  File(int fd, const PlannedFile* faults) : fd_(fd), faults_(faults) {}
+  File(UniqueFd fd, const PlannedFile* faults) : fd_(std::move(fd)), faults_(faults) {}
   bool WriteBytes(const void* data, size_t size, int64_t offset) const;
 
-  int fd_ = -1;
+  UniqueFd fd_;
   const PlannedFile* faults_ = nullptr;  // null but in tests
 };
 

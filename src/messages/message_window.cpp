@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/text.h"
-#include "data/player_file.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
+#include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/compose_lines.h"
 #include "messages/display_columns.h"
@@ -178,6 +178,19 @@ void Reply(Visit& visit, const Message& m) {
   Print(door, "`1");
 }
 
+// The end of a delivery, after its last message.  The answers given in the window (a partner
+// request accepted or refused, a flirt answered) changed the record after the inbox saved the
+// message's own effects, so it is saved once more; then the window goes and the prompt is back
+// on row 15.
+void CloseWindow(Visit& visit, MessageWindow& window) {
+  Door& door = visit.door;
+  SaveOwnRecord(visit);
+  window.drawn = false;
+  ClearLines(door, 1, kHeaderRow, kFooterRow);
+  GotoXY(door, 1, 15);
+  CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
+}
+
 }  // namespace
 
 void ClearMessageArea(Door& door) {
@@ -237,13 +250,7 @@ void ShowMessage(Visit& visit, Message& m, bool more_messages, MessageWindow& wi
     GotoXY(door, kTextColumn, kFirstTextRow);
   }
 
-  if (!more_messages) {
-    WritePlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
-    window.drawn = false;
-    ClearLines(door, 1, kHeaderRow, kFooterRow);
-    GotoXY(door, 1, 15);
-    CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
-  }
+  if (!more_messages) CloseWindow(visit, window);
 }
 
 }  // namespace keldo

@@ -23,8 +23,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
-from harness import (DETACH, F10, NODE_ARGS, PROMPT, VIEWER_HELP, admin_run,  # noqa: E402
-                     attach, kill_process, pump_until_exit, start_socket_node)
+from harness import (DETACH, F10, NODE_ARGS, PROMPT, STATUS_ROW, VIEWER_HELP,  # noqa: E402
+                     admin_run, attach, kill_process, pump_until_exit, start_socket_node)
 
 PIN_PROMPT = "Enter PIN #"
 
@@ -180,15 +180,15 @@ def attach_80x25(keldo, admin, tmp):
         small.kill()
 
         viewer = attach(admin, game, lines=25)
-        shown = viewer.wait_for(lambda s: "Node 1" in s.rows()[24], bounded(10))
-        check(shown, name + ": row 25 is the node's status line", repr(viewer.rows()[24]))
+        shown = viewer.wait_for(lambda s: "Node 1" in s.rows()[STATUS_ROW], bounded(10))
+        check(shown, name + ": row 25 is the node's status line", repr(viewer.rows()[STATUS_ROW]))
         viewer.send(VIEWER_HELP)
-        helped = viewer.wait_for(lambda s: "Ctrl-] detach" in s.rows()[24], bounded(5))
+        helped = viewer.wait_for(lambda s: "Ctrl-] detach" in s.rows()[STATUS_ROW], bounded(5))
         check(helped, name + ": Ctrl-\\ shows the viewer's help on row 25",
-              repr(viewer.rows()[24]))
+              repr(viewer.rows()[STATUS_ROW]))
         viewer.send(VIEWER_HELP)
-        back = viewer.wait_for(lambda s: "Node 1" in s.rows()[24], bounded(5))
-        check(back, name + ": Ctrl-\\ again gives the status line back", repr(viewer.rows()[24]))
+        back = viewer.wait_for(lambda s: "Node 1" in s.rows()[STATUS_ROW], bounded(5))
+        check(back, name + ": Ctrl-\\ again gives the status line back", repr(viewer.rows()[STATUS_ROW]))
 
         if not check(at_pin_prompt(caller), name + ": the caller is at the ATM's PIN prompt"):
             return

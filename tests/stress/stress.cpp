@@ -348,19 +348,23 @@ int Verdict(const std::vector<std::string>& faults) {
   return faults.empty() ? 0 : 1;
 }
 
-// What the kill run sets up, measures and finds, handed from step to step.
-struct KillRunState {
-  KillRunState(std::filesystem::path game_dir, const Options& options)
+// What a run sets up, measures and finds, handed from step to step.
+struct RunState {
+  RunState(std::filesystem::path game_dir, const Options& options)
       : dir(std::move(game_dir)), o(options) {}
   std::filesystem::path dir;
   const Options& o;
   std::string before, after;  // the player file before the run and after it
+  std::vector<std::string> faults;
+};
+
+struct KillRunState : RunState {
+  using RunState::RunState;
   std::filesystem::path appender_dir, recipient_dir, visitor_dir;
   bool ok = false;  // the last node delivered the rest
   double worst_restart = 0;
   int64_t logged = 0, arrived = 0;
   size_t tags = 0, items = 0;
-  std::vector<std::string> faults;
 };
 
 // The rounds: an appender, player 1's node and a visitor started, then killed at random moments.
@@ -586,16 +590,10 @@ void WriteGame(const std::filesystem::path& dir) {
             std::string(reinterpret_cast<const char*>(settings.bytes().data()), 622));
 }
 
-// What the stress run sets up, measures and finds, handed from step to step.
-struct StressRunState {
-  StressRunState(std::filesystem::path game_dir, const Options& options)
-      : dir(std::move(game_dir)), o(options) {}
-  std::filesystem::path dir;
-  const Options& o;
-  std::string before, after;  // the player file before the run and after it
+struct StressRunState : RunState {
+  using RunState::RunState;
   double send_seconds = 0, seconds = 0;
   int delivered = 0, items = 0;
-  std::vector<std::string> faults;
 };
 
 // Starts every node and waits for them, until the deadline at the most.

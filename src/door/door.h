@@ -28,6 +28,7 @@ struct DoorOutput {
   /// Text for the local screen goes through the ANSI interpreter (ScopedAnsiLocal).
   bool AnsiLocal = false;
   AnsiInterpreter Ansi;
+  bool FaultTold = false;  // the caller has been told the door ended on an error
 };
 
 /// The keys read and the line inputs.

@@ -80,6 +80,7 @@ FileLock LockFile(Door& door, std::string_view name, bool must_exist) {
     std::string line(name);
     line += " Does Not Exist!";
     WriteLocalLine(door, line);
+    TellCallerOfFault(door);
     if (auto marker = File::Open(door.files, "ZR.ERR", OpenMode::kFresh)) marker->Close();
     EndModule(0, std::string(name) + " does not exist");
   }

@@ -17,11 +17,12 @@ std::string KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a directory";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a plain file";
+  return {};
 }
 
 std::string NotRegular(mode_t mode) {
-  return "not a regular file (" + KindOf(mode) + ")";
+  std::string kind = KindOf(mode);
+  return kind.empty() ? "not a regular file" : kind + ", not a regular file";
 }
 
 constexpr const char* kLinkRefused = "a symbolic link, which is not followed";

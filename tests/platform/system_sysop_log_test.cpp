@@ -62,7 +62,7 @@ TEST(SystemSysopLog, AFileThatCannotBeOpenedIsReportedWithTheReason) {
   TempDir game;
   EXPECT_EQ(SystemSysopLog::AppendLine(game.path() / "missing" / "keldo.log", "x", {}),
             "No such file or directory");
-  EXPECT_EQ(SystemSysopLog::AppendLine(game.path(), "x", {}), "not a regular file (a directory)");
+  EXPECT_EQ(SystemSysopLog::AppendLine(game.path(), "x", {}), "a directory, not a regular file");
   EXPECT_EQ(SystemSysopLog::AppendLine(game.path() / "keldo.log", "x", {}), "");
 }
 
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](const auto& game, const auto&) {
                                        ASSERT_EQ(::mkfifo((game / "visits.log").c_str(), 0600), 0);
                                      },
-                                     "not a regular file (a FIFO)"},
+                                     "a FIFO, not a regular file"},
                       RefusedLogCase{"LinkToTheUsersFile",
                                      [](const auto& game, const auto& outside) {
                                        std::filesystem::create_symlink(outside / "target",
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](const auto& game, const auto&) {
                                        std::filesystem::create_directory(game / "visits.log");
                                      },
-                                     "not a regular file (a directory)"}),
+                                     "a directory, not a regular file"}),
     testing::CaseName<RefusedLogCase>);
 
 // A FIFO somebody holds open for reading opens at once; it still takes nothing.
@@ -131,7 +131,7 @@ TEST(SystemSysopLog, AFifoWithAReaderTakesNothing) {
   int reader = ::open((game.path() / "visits.log").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   EXPECT_EQ(SystemSysopLog::AppendLine(game.path() / "visits.log", "x", {true, {}}),
-            "not a regular file (a FIFO)");
+            "a FIFO, not a regular file");
   char byte;
   EXPECT_LE(::read(reader, &byte, 1), 0);
   ::close(reader);
@@ -166,10 +166,10 @@ TEST(SystemSysopLog, WithoutASystemLogTheLinesGoToKeldoLogWhichSaysWhyOnce) {
                 "appended here\n"
                 "node=1 end=\"quit\" exit=0\n"
                 "node=2 end=\"inactivity\" exit=0\n"
-                "node=3 exit=11 logfile=\"\\`touch ran\\`\\$(touch ran).fifo: not a regular "
-                "file (a FIFO)\"\n");
+                "node=3 exit=11 logfile=\"\\`touch ran\\`\\$(touch ran).fifo: a FIFO, not a "
+                "regular file\"\n");
   EXPECT_EQ(testing::SourcedByShell(game.path(), "KELDO.LOG", {"node", "logfile"}),
-            "3\n" + fifo + ": not a regular file (a FIFO)\n");
+            "3\n" + fifo + ": a FIFO, not a regular file\n");
   EXPECT_FALSE(std::filesystem::exists(game.path() / "ran"));
 }
 
@@ -232,8 +232,8 @@ TEST(SystemSysopLog, TheRouteSaysWhereTheLinesGoAndMakesNothing) {
   std::filesystem::create_directory(game.path() / "KELDO.LOG");
   SystemSysopLog::Route route = SystemSysopLog(game.path(), none).RouteFor("");
   EXPECT_EQ(route.where, "nowhere: " + no_log +
-                             ", and KELDO.LOG cannot take them (not a regular file (a directory))");
-  EXPECT_EQ(route.fallback_refusal, "not a regular file (a directory)");
+                             ", and KELDO.LOG cannot take them (a directory, not a regular file)");
+  EXPECT_EQ(route.fallback_refusal, "a directory, not a regular file");
 }
 
 // Nodes end at the same moment: every line arrives whole, none glued into another.

@@ -373,8 +373,9 @@ TEST_P(MarkerTest, APlayerInTheAlleyOnARunningNodeIsTurnedAway) {
   ASSERT_EQ(s.platform().logged().size(), 1u);
   const std::string& line = s.platform().logged()[0].line;
   EXPECT_NE(line.find(" player=5 alias=\"Harry\" "), std::string::npos) << line;
-  EXPECT_TRUE(line.ends_with(" end=\"turned away: the player is in the alley on another node\" "
-                             "exit=0"))
+  EXPECT_TRUE(
+      line.ends_with(" end=\"turned away: the player is in the alley on another node\" "
+                     "exit=0"))
       << line;
 }
 

@@ -157,19 +157,19 @@ TEST(SystemSysopLog, WithoutASystemLogTheLinesGoToKeldoLogWhichSaysWhyOnce) {
   log.Write("node=1 end=\"quit\" exit=0", false, "");
   log.Write("node=2 end=\"inactivity\" exit=0", false, "");
   // A name the shell would run, were it not quoted.
-  const std::string fifo = "`touch ran`$(touch ran).fifo";
-  ASSERT_EQ(::mkfifo((game.path() / fifo).c_str(), 0600), 0);
-  log.Write("node=3 exit=11", true, fifo);
+  const std::string logs = "`touch ran`$(touch ran).d";
+  std::filesystem::create_directory(game.path() / logs);
+  log.Write("node=3 exit=11", true, logs);
   EXPECT_EQ(ReadFile(game.path() / "KELDO.LOG"),
             "# keldo: the system log (" + socket.string() +
                 ") did not take the sysop's log lines (No such file or directory), so they are "
                 "appended here\n"
                 "node=1 end=\"quit\" exit=0\n"
                 "node=2 end=\"inactivity\" exit=0\n"
-                "node=3 exit=11 logfile=\"\\`touch ran\\`\\$(touch ran).fifo: a FIFO, not a "
+                "node=3 exit=11 logfile=\"\\`touch ran\\`\\$(touch ran).d: a directory, not a "
                 "regular file\"\n");
   EXPECT_EQ(testing::SourcedByShell(game.path(), "KELDO.LOG", {"node", "logfile"}),
-            "3\n" + fifo + ": a FIFO, not a regular file\n");
+            "3\n" + logs + ": a directory, not a regular file\n");
   EXPECT_FALSE(std::filesystem::exists(game.path() / "ran"));
 }
 

@@ -12,6 +12,16 @@ constexpr AdminCommand kCommands[] = {
      "open account, the module list naming KELDO.EXE, ZRMAINT.DAT, the door configuration for\n"
      "node 1 and test mode (local sessions) and the pictures.  Files that exist are kept.\n",
      1, 1, RunDemo},
+    {"new-game", "DIR [--nodes N]", "write an empty game for a BBS without the main program",
+     "Writes an empty game to DIR (created when missing): the player file with no player, the\n"
+     "module list naming KELDO.EXE in entry 1, ZRMAINT.DAT, an empty PARTNER.DAT, the\n"
+     "pictures, the academy files (zpa.dat, Highs.dat) and a door configuration ZR.1 .. ZR.N\n"
+     "(N 1..255, default 1), each commented, for a BBS that runs doors on a pseudo-terminal and\n"
+     "writes door32.sys (keldo --dropfile NODEDIR): FOSSIL, UTF8 ON, ENROL ON (callers sign\n"
+     "up at their first visit) and NEWDAY ON (the first visit after midnight starts a new\n"
+     "day).  Nothing else: no player, message or news.  A DIR that holds a player file already\n"
+     "is refused, nothing written; any other file that is there is kept.\n",
+     1, 3, RunNewGame},
     {"players", "DIR", "list the players, one line each",
      "Lists every record of DIR's player file ZELTOR.DAT: number, alias (colour codes left\n"
      "out), rank, pocket and bank money, and the daily flags that are set:\n"

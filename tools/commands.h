@@ -9,6 +9,7 @@ namespace keldo::admin {
 
 // The subcommands of keldo-admin, one file each; their arguments are counted already.
 int RunDemo(const std::vector<std::string>& args, CommandIo& io);
+int RunNewGame(const std::vector<std::string>& args, CommandIo& io);
 int RunPlayers(const std::vector<std::string>& args, CommandIo& io);
 int RunShow(const std::vector<std::string>& args, CommandIo& io);
 int RunSet(const std::vector<std::string>& args, CommandIo& io);

@@ -27,6 +27,26 @@ constexpr AdminCommand kCommands[] = {
      "out), rank, pocket and bank money, and the daily flags that are set:\n"
      "  Payoff Found Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
      1, 1, RunPlayers},
+    {"add", "DIR ALIAS [--real-name NAME] [--sex m|f] [--pin NNNN]", "make a new cop",
+     "Makes a new cop in DIR's player file ZELTOR.DAT, under its lock, and prints his number:\n"
+     "a Patrolman with the values every new cop starts with (README lists them), in the first\n"
+     "free slot (an empty alias or \"\xC2\xABOPEN ACCOUNT\xC2\xBB\") or after the last record.\n"
+     "  --real-name NAME  the BBS user's real name, up to 50 characters (default none)\n"
+     "  --sex m|f         male or female (default m)\n"
+     "  --pin NNNN        the ATM PIN, 1000..9999 (default none: the ATM opens to no PIN)\n"
+     "Refused, exit code 1 and nothing written: an ALIAS another player has (compared as a\n"
+     "caller's handle is: without case, colour codes and blanks at either end), one send\n"
+     "--alias would refuse, an empty one or one over 20 characters, a PIN outside\n"
+     "1000..9999, and a full file (150 players, none free).\n",
+     2, 8, RunAdd},
+    {"retire", "DIR N [--force]", "free player N's slot",
+     "Frees player N's slot as the main game does: the record becomes an open account\n"
+     "(\"\xC2\xABOPEN ACCOUNT\xC2\xBB\", the rest cleared).  His partner gets the DPARTNER notice\n"
+     "and loses him as partner (so does a player who asked him), his entries in PARTNER.DAT\n"
+     "are freed, his academy times cleared, and his message file OLM.N and his markers\n"
+     "(SABOTAGE.N, SATM.N, PARTREQ.N, loadblak.N, INALLEY.N) removed.  Refused while he is in\n"
+     "the alley on a node (a live INALLEY.N) unless --force follows N.\n",
+     2, 3, RunRetire},
     {"show", "DIR N", "show every named field of player N",
      "Shows every named field of record N of DIR's player file ZELTOR.DAT, one per line:\n"
      "name, type and value.  Texts are shown as stored, colour codes included.\n",

@@ -11,6 +11,8 @@ namespace keldo::admin {
 int RunDemo(const std::vector<std::string>& args, CommandIo& io);
 int RunNewGame(const std::vector<std::string>& args, CommandIo& io);
 int RunPlayers(const std::vector<std::string>& args, CommandIo& io);
+int RunAdd(const std::vector<std::string>& args, CommandIo& io);
+int RunRetire(const std::vector<std::string>& args, CommandIo& io);
 int RunShow(const std::vector<std::string>& args, CommandIo& io);
 int RunSet(const std::vector<std::string>& args, CommandIo& io);
 int RunSend(const std::vector<std::string>& args, CommandIo& io);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "door/door_config.h"
 
 namespace keldo {
 
@@ -19,6 +22,11 @@ void DoorStart(Door& door, const DoorSetup& setup);
 /// module with run-time error 103, a value outside its list (DoorConfigError) with
 /// the invalid-parameter message and exit code 0 (the lines before it applied).
 void ReadDoorConfig(Door& door, std::string_view config_name);
+
+/// The configuration ReadDoorConfig would read, for start-up's steps before DoorStart (ENROL,
+/// NEWDAY): nothing is shown, nothing of the door changes, and a file that cannot be read or
+/// holds an invalid value gives nullopt (DoorStart then ends the module as it always has).
+std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name);
 
 /// The limits start-up checks only once the line is open and the exit procedure is installed:
 /// the node number the status line names and the minutes the caller is allowed.

@@ -13,6 +13,7 @@
 #include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
+#include "data/new_day.h"
 #include "data/player_file.h"
 #include "data/player_match.h"
 #include "door/door.h"
@@ -173,6 +174,17 @@ void StartUp(Visit& visit, const StartOptions& options) {
 
   Date today = door.clock.Today();
   visit.DateText = DateTextOf(today.year, today.month, today.day);
+  // A game without the main program: the keywords that change what happens before DoorStart
+  // reads the configuration.  Test mode changes no record, so it neither signs up nor turns
+  // the day.
+  std::optional<DoorConfig> early;
+  if (!test_mode) early = PeekDoorConfig(door, "ZR." + visit.Param(1));
+  if (early && early->NewDay) {
+    // Before any record is read, so the player starts the day with the others.
+    StartNewDay(door, visit.PlayerFileName);
+    visit.NewDayOn = true;
+    visit.StartDay = today;
+  }
   if (caller) {
     std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller);
     if (!found) NoRecordFor(visit, setup, *caller);

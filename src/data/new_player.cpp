@@ -4,6 +4,7 @@
 
 #include "base/module_end.h"
 #include "data/player_match.h"
+#include "data/player_scan.h"
 #include "door/door.h"
 #include "door/file_lock.h"
 
@@ -38,6 +39,17 @@ PlayerRecord NewCopRecord(int index, const NewCop& cop) {
   record.Set(player::RequestedPartner, kNobody);
   record.Set(player::Weight, int16_t{180});
   return record;
+}
+
+bool RoomForPlayer(Door& door, std::string_view file_name) {
+  int seen = 0;
+  bool free_slot = false;
+  ScanPlayers(door, file_name, 0, [&](int, const PlayerRecord& record) {
+    ++seen;
+    free_slot = IsFreeSlot(record);
+    return !free_slot;
+  });
+  return free_slot || seen < kMaxPlayers;
 }
 
 AddedPlayer AddPlayer(Door& door, std::string_view file_name, const NewCop& cop) {

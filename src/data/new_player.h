@@ -28,6 +28,10 @@ inline constexpr uint16_t kHighestPin = 9999;
 /// time, every daily flag clear; every other byte of the record zero.
 PlayerRecord NewCopRecord(int index, const NewCop& cop);
 
+/// Whether AddPlayer would find a place in the player file `file_name` (which must exist) now:
+/// a free slot among the first kMaxPlayers records, or fewer records than that.
+bool RoomForPlayer(Door& door, std::string_view file_name);
+
 /// What AddPlayer did.
 struct AddedPlayer {
   enum class Result {

@@ -178,9 +178,13 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   InputOf(door).CommandStacking = true;
 }
 
-void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
+void SetTimeLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
   TimeOf(door).NodeNumber = node_number;
   TimeOf(door).TimeAllowed = time_allowed;
+}
+
+void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
+  SetTimeLimits(door, node_number, time_allowed);
   OpenRecording(door);
 }
 

@@ -32,6 +32,11 @@ std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_nam
 /// the node number the status line names and the minutes the caller is allowed.
 void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed);
 
+/// The same limits without the recording's file, which waits for SetSessionLimits: for what the
+/// caller answers before his visit has a player (a sign-up), under the time and inactivity
+/// limits all the same.
+void SetTimeLimits(Door& door, uint8_t node_number, int16_t time_allowed);
+
 /// The door's exit step: waits for the caller's output to leave, closes the line, gives the
 /// local screen back.
 void DoorStop(Door& door);

@@ -99,6 +99,13 @@ constexpr AdminCommand kCommands[] = {
      2, 2, RunInbox},
     {"news", "DIR", "show the newspaper Tnews.dat as text",
      "Prints the newspaper Tnews.dat of DIR as text, colour codes left out.\n", 1, 1, RunNews},
+    {"bulletin", "DIR [--ansi]", "the standings and the latest news, for a BBS bulletin",
+     "Prints the standings of DIR's game for a BBS's bulletins or login screen, lines ended by\n"
+     "CR LF: every player by rank, then total hours (the highest first), with his alias, rank\n"
+     "name, arrests and kills, then the newspaper's five latest items.  Plain ASCII by default\n"
+     "(colour codes and code page 437 characters left out); with --ansi the colour codes\n"
+     "become ANSI colours and the code page 437 characters stay, for an .ANS bulletin.\n",
+     1, 2, RunBulletin},
     {"new-day", "DIR", "clear the players' daily flags",
      "Clears, in every record of DIR's player file ZELTOR.DAT, the flags the main game clears\n"
      "each day and the alley's daily limits read: PayoffTaken, MoneyFound, PillTaken,\n"

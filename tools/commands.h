@@ -17,6 +17,7 @@ int RunShow(const std::vector<std::string>& args, CommandIo& io);
 int RunSet(const std::vector<std::string>& args, CommandIo& io);
 int RunSend(const std::vector<std::string>& args, CommandIo& io);
 int RunInbox(const std::vector<std::string>& args, CommandIo& io);
+int RunBulletin(const std::vector<std::string>& args, CommandIo& io);
 int RunNews(const std::vector<std::string>& args, CommandIo& io);
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io);
 int RunCheck(const std::vector<std::string>& args, CommandIo& io);

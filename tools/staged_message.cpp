@@ -1,7 +1,7 @@
 #include "staged_message.h"
 
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 #include "messages/message_file.h"
 #include "startup/command_line.h"
 

@@ -11,7 +11,7 @@
 #include "data/player_presence.h"
 #include "data/player_record.h"
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -6,7 +6,7 @@
 #include "data/player_match.h"
 #include "data/player_scan.h"
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 

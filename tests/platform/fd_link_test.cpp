@@ -50,6 +50,9 @@ void WriteFar(int fd, std::string_view bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+// What the telnet filter starts with: WILL ECHO, WILL SUPPRESS-GO-AHEAD, WILL BINARY, DO BINARY.
+const std::string kTelnetOffers("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12);
+
 bool Blocked(int signal) {
   sigset_t mask;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
@@ -178,7 +181,8 @@ TEST_F(SocketLine, TelnetAndUtf8WorkTogether) {
   ASSERT_TRUE(telnet->Ready());
   link->AddFilter(std::move(telnet));
   link->AddFilter(std::make_unique<Utf8Filter>());
-  EXPECT_EQ(ReadFar(far), std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12));
+  link->Flush();  // the offers go out with the first output
+  EXPECT_EQ(ReadFar(far), kTelnetOffers);
   link->Send("\xC9\r\n");
   link->Flush();
   EXPECT_EQ(ReadFar(far), "\u2554\r\n");
@@ -332,6 +336,28 @@ TEST_F(PtyLine, WithoutLockBaudOrWithAnUnknownSpeedTheLineKeepsItsSpeed) {
     EXPECT_EQ(::cfgetospeed(&now), static_cast<speed_t>(B2400)) << speed;
     link->Close();
   }
+}
+
+// The door purges the line as it takes it.  On a terminal that drops the line's queues, what
+// the BBS wrote that has not reached the caller and the keys he typed ahead, but never what the
+// link was given itself: without the telnet offers his telnet stays in line mode, echoing keys
+// locally and sending them only with Enter.
+TEST_F(PtyLine, APurgeDropsTheLinesQueuesButNotTheTelnetOffersNorWhatWasSent) {
+  link = OpenTtyLink(path, 0);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(::write(slave, "BBS menu", 8), 8);
+  WriteFar(master, "typed ahead");
+  auto telnet = std::make_unique<TelnetFilter>();
+  ASSERT_TRUE(telnet->Ready());
+  link->AddFilter(std::move(telnet));
+  link->Send("before");
+  link->Purge();
+  EXPECT_FALSE(link->ByteAvailable());
+  link->Send("after");
+  link->Flush();
+  EXPECT_EQ(ReadFar(master), kTelnetOffers + "beforeafter");
+  WriteFar(master, "q");
+  EXPECT_EQ(Drain(*link), "q");
 }
 
 TEST_F(PtyLine, AHangUpInTheMiddleOfInputEndsTheCarrier) {

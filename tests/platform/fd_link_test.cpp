@@ -149,6 +149,33 @@ TEST_F(SocketLine, PurgeDropsWhatIsWaiting) {
   EXPECT_EQ(Drain(*link), "x");
 }
 
+// A line whose purge drops what is on its way to the caller, as a terminal's flush does, but
+// every time: the caller's end is read empty then.
+class FlushingLine : public FdLink {
+ public:
+  FlushingLine(int near, int far) : FdLink(Ends{near, near, true, true, false, false}), far_(far) {}
+  std::string dropped;
+
+ protected:
+  void LinePurge() override { dropped += ReadFar(far_, 20); }
+
+ private:
+  int far_;
+};
+
+TEST_F(SocketLine, APurgeComesBeforeTheTelnetOffersAndWhatWasSentGoesOutAfterIt) {
+  FlushingLine line(near, far);
+  auto telnet = std::make_unique<TelnetFilter>();
+  ASSERT_TRUE(telnet->Ready());
+  line.AddFilter(std::move(telnet));
+  line.Send("before");
+  line.Purge();
+  line.Send("after");
+  line.Flush();
+  EXPECT_EQ(line.dropped, "") << "nothing of the link's is on the line when it is purged";
+  EXPECT_EQ(ReadFar(far), kTelnetOffers + "beforeafter");
+}
+
 TEST_F(SocketLine, AFloodIsReadInPiecesWithoutLoss) {
   std::string flood;
   for (int i = 0; i < 100000; ++i) flood.push_back(static_cast<char>(i * 7));
@@ -338,14 +365,14 @@ TEST_F(PtyLine, WithoutLockBaudOrWithAnUnknownSpeedTheLineKeepsItsSpeed) {
   }
 }
 
-// The door purges the line as it takes it.  On a terminal that drops the line's queues, what
-// the BBS wrote that has not reached the caller and the keys he typed ahead, but never what the
-// link was given itself: without the telnet offers his telnet stays in line mode, echoing keys
-// locally and sending them only with Enter.
+// The door purges the line as it takes it.  On a terminal that flushes the line's queues (the
+// keys the caller typed ahead, and what is still queued of the BBS's output, as far as the
+// kernel has not passed it on), but never drops what the link was given itself: without the
+// telnet offers the caller's telnet stays in line mode, echoing keys locally and sending them
+// only with Enter.
 TEST_F(PtyLine, APurgeDropsTheLinesQueuesButNotTheTelnetOffersNorWhatWasSent) {
   link = OpenTtyLink(path, 0);
   ASSERT_NE(link, nullptr);
-  ASSERT_EQ(::write(slave, "BBS menu", 8), 8);
   WriteFar(master, "typed ahead");
   auto telnet = std::make_unique<TelnetFilter>();
   ASSERT_TRUE(telnet->Ready());

@@ -156,7 +156,7 @@ std::optional<File> OpenRecording(const std::string& path, CommandIo& io) {
   return file;
 }
 
-// Why the reader stopped before the end, said; false when it did.
+// True, with a line that says why, when the reader stopped before the end of the file.
 bool ReadFailed(LineReader::Step step, const LineReader& reader, const std::string& path,
                 CommandIo& io) {
   std::string prefix = "keldo-admin replay: " + path;

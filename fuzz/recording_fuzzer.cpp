@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/asciicast.h"
+#include "recording/asciicast.h"
 #include "replay_filter.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "commands.h"
-#include "door/asciicast.h"
 #include "line_reader.h"
 #include "platform/files.h"
+#include "recording/asciicast.h"
 #include "replay_filter.h"
 
 namespace keldo::admin {

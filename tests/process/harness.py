@@ -136,11 +136,12 @@ def record_field(admin, game_dir, player, field):
     return None
 
 
-def start_telnet_door(game, door_command, log, fork=False):
+def start_telnet_door(game, door_command, log, fork=False, on_pty=False):
     """socat listening on a free port of 127.0.0.1 and starting `door_command` (a line of sh,
     the door's own exit code written to exit-code in the game directory) on each connection, as
     README's "Telnet without any BBS" sets it up; its messages go to the open file `log`.
-    Returns (relay, port)."""
+    `on_pty` runs the door on a pseudo-terminal of socat's (its own session, the pty its
+    controlling terminal), as a sysop starts a door by hand.  Returns (relay, port)."""
     script = game.path("door.sh")
     with open(script, "w") as f:
         f.write("#!/bin/sh\n%s\necho $? > exit-code\n" % door_command)
@@ -149,7 +150,7 @@ def start_telnet_door(game, door_command, log, fork=False):
     relay = subprocess.Popen(
         ["socat", "-d", "-d",
          "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr%s" % (port, ",fork" if fork else ""),
-         "EXEC:%s,nofork" % script],
+         "EXEC:%s,%s" % (script, "pty,setsid,ctty" if on_pty else "nofork")],
         cwd=game.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
         start_new_session=True)
     return relay, port

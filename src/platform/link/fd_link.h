@@ -9,6 +9,7 @@
 #include "platform/hangup_signals.h"
 #include "platform/link/link.h"
 #include "platform/link/link_filter.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -80,6 +81,8 @@ class FdLink : public Link {
   void CloseEnds();
 
   Ends ends_;
+  UniqueFd owned_in_;  // the ends the link closes at the end (one, when both are one)
+  UniqueFd owned_out_;
   bool out_blocking_;
   bool lost_ = false;
   bool closed_ = false;

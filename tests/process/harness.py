@@ -31,6 +31,21 @@ def dump(rows):
         print("   %2d|%s|" % (number, row.rstrip()))
 
 
+def reach_menu(check, name, end, timeout, where="the caller"):
+    """Waits for the alley's prompt on `end` (a caller's line or a pty session), then for the
+    rest of the screen; the check's result, the screen shown when it failed."""
+    shown = end.wait_for(lambda s: s.screen_has(PROMPT), timeout)
+    if not check(shown, "%s: %s sees %r" % (name, where, PROMPT)):
+        dump(end.rows())
+    end.wait_quiet(0.3, 3.0)
+    return shown
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def clock_of(reader):
     """The (minutes, seconds) left on the status line of a node's screen, or None."""
     match = re.search(r"(\d+):(\d\d)\s*$", reader.rows()[STATUS_ROW])

@@ -40,6 +40,7 @@ from functools import partial
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
+import harness  # noqa: E402
 from harness import (DETACH, F2, F7, NODE_ARGS, PROMPT, STATUS_ROW, attach, dump,  # noqa: E402
                      kill_process, minutes_left, start_socket_node, wait_process)
 from link_caller import Caller  # noqa: E402
@@ -56,12 +57,8 @@ def readme_game(admin, parent, name, lines):
     return DemoGame(check, admin, parent, name, add_lines=lines)
 
 
-def reach_menu(name, end, where="the caller"):
-    shown = end.wait_for(lambda s: s.screen_has(PROMPT), bounded(10))
-    if not check(shown, "%s: %s sees %r" % (name, where, PROMPT)):
-        dump(end.rows())
-    end.wait_quiet(0.3, 3.0)
-    return shown
+def reach_menu(name, end):
+    return harness.reach_menu(check, name, end, bounded(10))
 
 
 def attached(admin, game):

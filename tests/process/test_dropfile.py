@@ -23,6 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
+import harness  # noqa: E402
 from harness import PROMPT, dump, kill_process, wait_process  # noqa: E402
 from link_caller import Caller  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
@@ -81,11 +82,7 @@ def start_door32(keldo, game, drop_name, text):
 
 
 def reach_menu(name, caller):
-    shown = caller.wait_for(lambda c: c.screen_has(PROMPT), 10.0)
-    if not check(shown, name + ": caller sees \"" + PROMPT + "\""):
-        dump(caller.rows())
-    caller.wait_quiet(0.3, 3.0)
-    return shown
+    return harness.reach_menu(check, name, caller, 10.0)
 
 
 def quit_node(name, process, caller):

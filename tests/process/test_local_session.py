@@ -16,7 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
-from harness import PROMPT, dump  # noqa: E402
+from harness import PROMPT, dump, read_bytes  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 RECORD_SIZE = 453
@@ -44,11 +44,6 @@ def make_game(admin, parent, name):
     return game.dir
 
 
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def find_row(rows, text):
     for i, row in enumerate(rows):
         if row.rstrip() == text:
@@ -64,7 +59,7 @@ def cell_style(session, row, col):
 def alley_session(keldo, admin, tmp):
     game = make_game(admin, tmp, "alley")
     player_file = os.path.join(game, "ZELTOR.DAT")
-    before = read(player_file)
+    before = read_bytes(player_file)
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
         shown = session.wait_for(lambda s: s.screen_has(PROMPT), min(10.0, time_left()))
@@ -141,7 +136,7 @@ def alley_session(keldo, admin, tmp):
               "alley: last screen's text printed after leaving the alternate screen")
 
         # The player file: same size, the record as it was bar the choice mark.
-        after_file = read(player_file)
+        after_file = read_bytes(player_file)
         check(len(after_file) == len(before), "alley: ZELTOR.DAT size unchanged",
               "%d -> %d bytes" % (len(before), len(after_file)))
         diffs = [i for i in range(min(len(before), len(after_file)))
@@ -161,7 +156,7 @@ def alley_session(keldo, admin, tmp):
 def other_module(keldo, admin, tmp):
     game = make_game(admin, tmp, "other")
     player_file = os.path.join(game, "ZELTOR.DAT")
-    before = read(player_file)
+    before = read_bytes(player_file)
     session = PtySession([keldo, "1", "0", "0", "2", "3", "60", "0"], cwd=game)
     try:
         status = session.wait_exit(min(5.0, time_left()))
@@ -172,7 +167,7 @@ def other_module(keldo, admin, tmp):
         raw = bytes(session.raw)
         check(b"\x1b" not in raw, "module 2: terminal never taken over (no escape sequences)")
         check(len(raw) == 0, "module 2: prints nothing", "%d bytes %r" % (len(raw), raw[:60]))
-        check(read(player_file) == before, "module 2: ZELTOR.DAT untouched")
+        check(read_bytes(player_file) == before, "module 2: ZELTOR.DAT untouched")
     finally:
         session.kill()
 

@@ -21,10 +21,19 @@ char Folded(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Orders names without regard to (ASCII) case, as DOS names are matched.
-bool FoldedLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return Folded(x) < Folded(y); });
+// FNV-1a of the name folded to (ASCII) upper case, as DOS names are matched.
+uint64_t FoldedHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037u;
+  for (char c : name) {
+    hash ^= static_cast<uint8_t>(Folded(c));
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Folded(x) == Folded(y); });
 }
 
 }  // namespace
@@ -38,36 +47,81 @@ std::optional<DirReading::Stamp> DirReading::StampOf(const std::filesystem::path
 bool DirReading::Read(const std::filesystem::path& dir, const Stamp& before) {
   stamp_.reset();
   names_.clear();
+  dropped_ = 0;
+  index_.clear();
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return false;
   while (struct dirent* entry = ::readdir(d)) {
     std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names_.emplace_back(name);
+    if (name == "." || name == "..") continue;
+    index_.push_back(Entry{FoldedHash(name), static_cast<uint32_t>(names_.size()),
+                           static_cast<uint32_t>(name.size())});
+    names_ += name;
   }
   ::closedir(d);
-  std::stable_sort(names_.begin(), names_.end(), FoldedLess);
+  std::sort(index_.begin(), index_.end());
   stamp_ = before;
   return true;
 }
 
-const std::string* DirReading::Find(std::string_view name) const {
-  auto [first, last] = std::equal_range(names_.begin(), names_.end(), name, FoldedLess);
-  if (first == last) return nullptr;
-  for (auto it = first; it != last; ++it) {
-    if (*it == name) return &*it;
+std::vector<DirReading::Entry>::const_iterator DirReading::Matching(
+    uint64_t hash, std::vector<Entry>::const_iterator* end) const {
+  auto first = std::lower_bound(index_.begin(), index_.end(), Entry{hash, 0, 0});
+  auto last = first;
+  while (last != index_.end() && last->hash == hash) ++last;
+  *end = last;
+  return first;
+}
+
+std::optional<std::string_view> DirReading::Find(std::string_view name) const {
+  std::vector<Entry>::const_iterator last;
+  const Entry* match = nullptr;
+  for (auto it = Matching(FoldedHash(name), &last); it != last; ++it) {
+    std::string_view entry = NameOf(*it);
+    if (entry == name) {
+      match = &*it;
+      break;
+    }
+    if (match == nullptr && FoldedEqual(entry, name)) match = &*it;
   }
-  return &*first;
+  if (match == nullptr) return std::nullopt;
+  return NameOf(*match);
 }
 
 void DirReading::Enter(std::string_view name) {
-  auto [first, last] = std::equal_range(names_.begin(), names_.end(), name, FoldedLess);
-  if (std::find(first, last, name) == last) names_.emplace(last, name);
+  const uint64_t hash = FoldedHash(name);
+  std::vector<Entry>::const_iterator last;
+  for (auto it = Matching(hash, &last); it != last; ++it) {
+    if (NameOf(*it) == name) return;
+  }
+  Entry entry{hash, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())};
+  names_ += name;
+  index_.insert(index_.begin() + (last - index_.cbegin()), entry);
 }
 
 void DirReading::Drop(std::string_view name) {
-  auto [first, last] = std::equal_range(names_.begin(), names_.end(), name, FoldedLess);
-  auto it = std::find(first, last, name);
-  if (it != last) names_.erase(it);
+  std::vector<Entry>::const_iterator last;
+  for (auto it = Matching(FoldedHash(name), &last); it != last; ++it) {
+    if (NameOf(*it) == name) {
+      dropped_ += it->length;
+      index_.erase(it);
+      if (dropped_ > 4096 && dropped_ > names_.size() / 2) Compact();
+      return;
+    }
+  }
+}
+
+void DirReading::Compact() {
+  std::string packed;
+  packed.reserve(names_.size() - dropped_);
+  for (Entry& entry : index_) {
+    std::string_view name = NameOf(entry);
+    entry.offset = static_cast<uint32_t>(packed.size());
+    packed += name;
+  }
+  names_ = std::move(packed);
+  dropped_ = 0;
+  // The places changed, not their order among names of one hash (the index is walked in order).
 }
 
 }  // namespace keldo

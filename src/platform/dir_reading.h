@@ -44,8 +44,9 @@ class DirReading {
   bool CurrentAt(const Stamp& now) const { return stamp_ && *stamp_ == now; }
 
   /// The entry that matches `name` without regard to case: `name` itself when the reading holds
-  /// it so spelt, else the first such entry in listing order; null when none does.
-  const std::string* Find(std::string_view name) const;
+  /// it so spelt, else the first such entry in listing order; nullopt when none does.  The view
+  /// lasts until the next Enter.
+  std::optional<std::string_view> Find(std::string_view name) const;
 
   /// A name this program created, or one it found standing in its exact spelling.
   void Enter(std::string_view name);
@@ -54,13 +55,34 @@ class DirReading {
   /// The stamp a change of this program's own left, entered into the reading already.
   void Adopt(const Stamp& now) { stamp_ = now; }
 
-  size_t size() const { return names_.size(); }
+  size_t size() const { return index_.size(); }
 
  private:
+  // One entry of the index: the hash of the name folded to upper case, its place in `names_`
+  // and its length.  The index is sorted by hash, then by place, so the names that match one
+  // name without regard to case stand together in the order they were listed or entered.
+  struct Entry {
+    uint64_t hash;
+    uint32_t offset;
+    uint32_t length;
+    bool operator<(const Entry& other) const {
+      return hash != other.hash ? hash < other.hash : offset < other.offset;
+    }
+  };
+  std::string_view NameOf(const Entry& entry) const {
+    return std::string_view(names_).substr(entry.offset, entry.length);
+  }
+  // The entries of one hash: those whose name may match a name of that hash.
+  std::vector<Entry>::const_iterator Matching(uint64_t hash,
+                                              std::vector<Entry>::const_iterator* end) const;
+
   std::optional<Stamp> stamp_;
-  // Sorted by name without regard to case; among names equal so, in the order they were listed
-  // or entered.
-  std::vector<std::string> names_;
+  std::string names_;   // every name, one after another (a dropped one stays until Compact)
+  size_t dropped_ = 0;  // bytes of names_ no entry uses
+  std::vector<Entry> index_;
+  // Packs names_ once dropped names fill most of it (a node enters and drops its lock files
+  // over and over).
+  void Compact();
 };
 
 }  // namespace keldo

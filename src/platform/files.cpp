@@ -37,14 +37,14 @@ int PlannedError(FaultPlan* faults, FileOp op, std::string_view name, std::strin
 bool DataDir::Refresh() const {
   std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
   if (!now) return false;  // nothing to read: names are taken as spelt, and the calls tell
-  if (reading_.CurrentAt(*now)) return true;
-  reading_.Read(dir_, *now);
+  if (reading_->CurrentAt(*now)) return true;
+  reading_->Read(dir_, *now);
   return false;
 }
 
 bool DataDir::CurrentNow() const {
   std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
-  return now && reading_.CurrentAt(*now);
+  return now && reading_->CurrentAt(*now);
 }
 
 std::optional<std::filesystem::path> DataDir::Resolve(std::string_view name) const {
@@ -52,10 +52,9 @@ std::optional<std::filesystem::path> DataDir::Resolve(std::string_view name) con
   // An entry the reading names needs no look at the directory: the call made on it tells when
   // it has gone (OnEntry).  A name it lacks is missing in other spellings only if the reading is
   // current; the call on the name as spelt then checks that spelling on the disk itself.
-  if (const std::string* entry = reading_.Find(name)) return dir_ / *entry;
+  if (std::optional<std::string_view> entry = reading_->Find(name)) return dir_ / *entry;
   Refresh();
-  const std::string* entry = reading_.Find(name);
-  return dir_ / (entry != nullptr ? *entry : std::string(name));
+  return dir_ / reading_->Find(name).value_or(name);
 }
 
 std::optional<std::filesystem::path> DataDir::ResolveToCreate(std::string_view name,
@@ -65,27 +64,33 @@ std::optional<std::filesystem::path> DataDir::ResolveToCreate(std::string_view n
   // nothing changed while it was read.
   bool current = Refresh() || CurrentNow();
   if (checked != nullptr) *checked = current;
-  const std::string* entry = reading_.Find(name);
-  return dir_ / (entry != nullptr ? *entry : std::string(name));
+  return dir_ / reading_->Find(name).value_or(name);
 }
 
 void DataDir::Changed(const std::filesystem::path& path, bool exists_now, bool checked) const {
   std::string entry = path.filename().string();
   if (exists_now) {
-    reading_.Enter(entry);
+    reading_->Enter(entry);
   } else {
-    reading_.Drop(entry);
+    reading_->Drop(entry);
   }
   // The change moved the directory's stamp.  When nothing else had moved it since the reading
   // (it was current just before), the reading is whole with this change and takes the new
   // stamp; otherwise the next lookup that needs it reads the directory again.
   if (!checked) return;
-  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_.Adopt(*now);
+  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_->Adopt(*now);
+}
+
+bool DataDir::MakeEntry(std::string_view name, const std::function<bool()>& make) const {
+  bool checked = PlainName(name) && CurrentNow();
+  if (!make()) return false;
+  if (PlainName(name)) Changed(dir_ / std::string(name), true, checked);
+  return true;
 }
 
 template <typename Op>
 bool DataDir::OnEntry(std::string_view name, Op op) const {
-  const bool named = reading_.Find(name) != nullptr;
+  const bool named = reading_->Find(name).has_value();
   auto path = Resolve(name);
   if (!path) return false;
   if (op(*path)) return true;
@@ -93,9 +98,9 @@ bool DataDir::OnEntry(std::string_view name, Op op) const {
   // The entry the reading named has gone since: another program removed or renamed it.  The
   // directory is read again whatever its stamp says (two changes within one tick of a coarse
   // clock leave the same stamp), and what stands now is tried.
-  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_.Read(dir_, *now);
-  const std::string* entry = reading_.Find(name);
-  if (entry == nullptr) {
+  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_->Read(dir_, *now);
+  std::optional<std::string_view> entry = reading_->Find(name);
+  if (!entry) {
     errno = ENOENT;
     return false;
   }

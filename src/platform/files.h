@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,8 +58,8 @@ enum class OpenMode {
 /// - a name about to be created (a lock file, a message file, a marker) is looked up in a
 ///   reading found current just then, so it is never created beside the same name in another
 ///   spelling;
-/// - what this directory object creates, renames and removes itself is entered into the
-///   reading.
+/// - what this program creates, renames and removes through the directory (or any copy of it)
+///   is entered into the reading.
 ///
 /// A test's directory may carry a fault plan (platform/fault_plan.h), shared by its copies and
 /// the files opened through it, that makes chosen creates, writes, renames and removes fail.
@@ -85,6 +87,10 @@ class DataDir {
   /// Gives file `from` the name `to` in one step, replacing a file of that name: a reader sees
   /// either the old file or the new one, never neither.
   bool Rename(std::string_view from, std::string_view to) const;
+  /// Runs `make`, which creates the entry `name` by other means than this directory's (the
+  /// console's socket), and enters it into the kept reading as the directory's own creations
+  /// are; returns what `make` returned.
+  bool MakeEntry(std::string_view name, const std::function<bool()>& make) const;
 
  private:
   friend class File;  // its opens that create go through the reading as the directory's own do
@@ -110,7 +116,9 @@ class DataDir {
 
   std::filesystem::path dir_;
   FaultPlan* faults_;  // null but in tests
-  mutable DirReading reading_;
+  // Shared by the copies of this directory (the platform's and the door's), so what one of
+  // them changes the others see without a listing.
+  std::shared_ptr<DirReading> reading_ = std::make_shared<DirReading>();
 };
 
 /// An open data file.  Closed when destroyed.  Opened through a directory with a fault plan, its

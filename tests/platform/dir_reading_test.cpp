@@ -25,8 +25,7 @@ DirReading ReadingOf(const std::filesystem::path& dir) {
 }
 
 std::string Found(const DirReading& reading, std::string_view name) {
-  const std::string* entry = reading.Find(name);
-  return entry == nullptr ? "(none)" : *entry;
+  return std::string(reading.Find(name).value_or("(none)"));
 }
 
 // What a name finds in a reading: its own spelling before any other, else the entry that matches
@@ -75,6 +74,19 @@ TEST(DirReadingTest, EnteredAndDroppedNamesAreFoundAndGone) {
   EXPECT_EQ(Found(reading, "VOD.DAX"), "(none)");
   EXPECT_EQ(Found(reading, "OLM.X"), "(none)");
   EXPECT_EQ(reading.size(), 0u);
+  // A node takes and leaves its locks over and over: the names it dropped make room again, and
+  // what stays is found as before.
+  reading.Enter("ZELTOR.DAT");
+  for (int i = 0; i < 5000; ++i) {
+    reading.Enter("OLM.X");
+    reading.Enter("ZELTOR.DAX");
+    EXPECT_EQ(Found(reading, "zeltor.dax"), "ZELTOR.DAX");
+    reading.Drop("OLM.X");
+    reading.Drop("ZELTOR.DAX");
+  }
+  EXPECT_EQ(Found(reading, "zeltor.dat"), "ZELTOR.DAT");
+  EXPECT_EQ(Found(reading, "OLM.X"), "(none)");
+  EXPECT_EQ(reading.size(), 1u);
 }
 
 // The stamp moves with every name created, renamed or removed, and a reading is current only at

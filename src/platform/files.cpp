@@ -213,24 +213,37 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
       flags |= O_RDWR | O_CREAT | O_EXCL;
       break;
     case OpenMode::kAppend:
-      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      flags |= O_WRONLY | O_APPEND;  // O_CREAT below, exclusively
       break;
     case OpenMode::kFresh:
       flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
   }
-  const bool creates = (flags & O_CREAT) != 0;
   // Opened without blocking: a FIFO or a device put where a data file belongs would otherwise
   // hold the node in open() for good, with the file's lock taken.  Only a regular file is a data
   // file; the blocking mode comes back for it (F_SETFL sets every status flag: of those this
   // open gave, only O_APPEND stays).
   int fd = -1;
-  auto open_file = [&](const std::filesystem::path& path) {
-    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+  auto open_file = [&](const std::filesystem::path& path, int more) {
+    fd = ::open(path.c_str(), flags | more | O_NONBLOCK, 0666);
     return fd >= 0;
   };
-  if (!creates) {
-    dir.OnEntry(name, open_file);
+  auto as_it_stands = [&](const std::filesystem::path& path) { return open_file(path, 0); };
+  if (mode == OpenMode::kRead || mode == OpenMode::kReadWrite) {
+    dir.OnEntry(name, as_it_stands);
+  } else if (mode == OpenMode::kAppend) {
+    if (PlannedError(dir.faults(), FileOp::kCreate, name) != 0) return std::nullopt;
+    // A file that stands is appended to, through a link too (sysops link shared files into a
+    // node's directory); a missing one is created exclusively, so a link to nothing never makes
+    // its target.  One another node made in between is appended to as it stands.
+    if (!dir.OnEntry(name, as_it_stands) && errno == ENOENT) {
+      bool checked = false;
+      auto path = dir.ResolveToCreate(name, &checked);
+      if (!path) return std::nullopt;
+      if (open_file(*path, O_CREAT | O_EXCL) || (errno == EEXIST && open_file(*path, 0))) {
+        dir.Changed(*path, true, checked);
+      }
+    }
   } else {
     bool checked = false;
     auto path = dir.ResolveToCreate(name, &checked);
@@ -245,7 +258,7 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
       }
     }
     if (PlannedError(dir.faults(), FileOp::kCreate, name) != 0) return std::nullopt;
-    if (open_file(*path)) dir.Changed(*path, true, checked);
+    if (open_file(*path, 0)) dir.Changed(*path, true, checked);
   }
   if (fd < 0) return std::nullopt;
   struct stat st;

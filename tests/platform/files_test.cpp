@@ -399,6 +399,15 @@ TEST(DataDirLookupTest, ItsOwnChangesAreFoundAtOnce) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"OLM.5", "VOD.DAX"}));
+
+  // A name made by other means (the console's socket) is entered as the directory's own, and a
+  // copy of the directory (the door's, of the platform's) finds it in the reading they share,
+  // without reading the directory again: here the name is entered though nothing was made.
+  DataDir copy = data;
+  EXPECT_TRUE(data.MakeEntry("keldo-1.sock", [] { return true; }));
+  EXPECT_EQ(copy.Resolve("KELDO-1.SOCK")->filename(), "keldo-1.sock");
+  EXPECT_FALSE(data.MakeEntry("keldo-2.sock", [] { return false; }));
+  EXPECT_FALSE(copy.Exists("keldo-2.sock"));
 }
 
 }  // namespace

@@ -184,6 +184,7 @@ void CheckNode(Door& door, int node, CheckFindings& findings) {
                                 " (a directory keldo-admin demo wrote has one)");
   } else {
     CheckConfig(node, name, *bytes, findings);
+    CheckLogLines(door, node, name, *bytes, findings);
   }
   CheckConsoleSocket(door, node, findings);
 }

@@ -110,7 +110,22 @@ void CompleteSetup(Visit& visit, DoorSetup& setup) {
             "`3the alley is open to you once you have."});
 }
 
+// The record of a player another node has in the alley, read only for the sysop's line to name
+// his alias: reading it is safe while he plays, and nothing is written back, since the exit
+// procedure is not installed yet.  A player file that has gone or a record it lacks leaves the
+// alias unknown instead of changing how this run ends.
+void ReadAliasOnly(Visit& visit) {
+  Door& door = visit.door;
+  if (!door.files.Exists(visit.PlayerFileName)) return;
+  try {
+    ReadPlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
+    visit.RecordLoaded = true;
+  } catch (const ModuleEnd&) {
+  }
+}
+
 [[noreturn]] void AlreadyInAlley(Visit& visit, DoorSetup& setup) {
+  ReadAliasOnly(visit);
   TurnAway(visit, setup, "turned away: the player is in the alley on another node",
            {"`%You are in the alley on another node already.", "",
             "`3A cop can walk the alley on one node at a time: finish the other visit,",

@@ -36,6 +36,10 @@ std::string_view ErrorText(DoorConfigError error) {
       return "CLEARHOME takes ON or OFF";
     case DoorConfigError::kLocalScreen:
       return "LOCALSCREEN takes ON or OFF";
+    case DoorConfigError::kEnrol:
+      return "ENROL takes ON or OFF";
+    case DoorConfigError::kNewDay:
+      return "NEWDAY takes ON or OFF";
   }
   return {};
 }

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "base/module_end.h"
+#include "base/text.h"
 #include "data/maintenance.h"
 #include "data/player_record.h"
 #include "door/door.h"
@@ -216,6 +217,49 @@ class SlowHolder {
   std::chrono::steady_clock::time_point looked_;
 };
 
+// How long each lock file stood, watched through the node's fault plan: from the node's last try
+// to create it to the node's removal of it.  A node removes a lock file when it is done with the
+// lock, or when it breaks it as stale after nine waits of 50 ms (door/file_lock.h); so a removal
+// kStaleLimit or more after the last try is a lock broken as stale, or one held so long that a
+// waiter would have broken it.  Where no node is killed, each is a live lock in danger.  A node
+// process writes its count and its longest time to holds.<pid> when it ends.
+class LockWatch {
+ public:
+  static constexpr auto kStaleLimit = std::chrono::milliseconds(9 * 50);
+  LockWatch() { Watch(own_); }
+  /// Watches `plan` (a SlowHolder's) as well as its own.
+  FaultPlan& Watch(FaultPlan& plan) {
+    plan.watch = [this](FileOp op, std::string_view name) { Seen(op, name); };
+    return plan;
+  }
+  FaultPlan& plan() { return own_; }
+  void Save(const std::filesystem::path& dir) const {
+    WriteFile(dir / ("holds." + std::to_string(::getpid())),
+              std::to_string(over_) + " " + std::to_string(longest_us_));
+  }
+
+ private:
+  void Seen(FileOp op, std::string_view name) {
+    if (name.empty() || name.back() != 'X' || UpperCase(name) != name) return;  // no lock file
+    auto now = std::chrono::steady_clock::now();
+    if (op == FileOp::kCreate) {
+      tried_[std::string(name)] = now;
+    } else if (op == FileOp::kRemove) {
+      auto it = tried_.find(std::string(name));
+      if (it == tried_.end()) return;
+      auto stood = now - it->second;
+      longest_us_ = std::max<int64_t>(
+          longest_us_, std::chrono::duration_cast<std::chrono::microseconds>(stood).count());
+      if (stood >= kStaleLimit) ++over_;
+      tried_.erase(it);
+    }
+  }
+
+  FaultPlan own_;
+  std::map<std::string, std::chrono::steady_clock::time_point> tried_;
+  int64_t over_ = 0, longest_us_ = 0;
+};
+
 std::string ReadIfThere(const std::filesystem::path& path) {
   return std::filesystem::exists(path) ? ReadFile(path) : std::string();
 }
@@ -227,7 +271,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One appender: `messages` transfers, each of its number + 1 dollars, round the recipients, and
 // a news item with each.  Writes its worst time for one message and news item to stats.<k>.
 int Appender(const std::filesystem::path& dir, int k, const Options& o) {
-  StressPlatform platform(dir, "", o.literal);
+  LockWatch watch;
+  StressPlatform platform(dir, "", o.literal, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
   visit.DateText = "12/20/26";
@@ -248,6 +293,7 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
     return 3;
   }
   WriteFile(dir / ("stats." + std::to_string(k)), std::to_string(worst));
+  watch.Save(dir);
   return 0;
 }
 
@@ -257,7 +303,8 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
 int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   std::optional<SlowHolder> slow;
   if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
-  StressPlatform platform(dir, "", o.literal, slow ? &slow->plan() : nullptr);
+  LockWatch watch;
+  StressPlatform platform(dir, "", o.literal, &watch.Watch(slow ? slow->plan() : watch.plan()));
   Door door(platform);
   auto link = std::make_unique<EnterLink>();
   EnterLink& caller = *link;
@@ -292,17 +339,19 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
     return 3;
   }
   if (slow) WriteFile(dir / ("window." + std::to_string(who)), slow->Figures());
+  watch.Save(dir);
   return 0;
 }
 
 // One hacker's node: whole visits, each breaking into a recipient's account with his PIN and
 // paying kDeposit in, then quitting.
 int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
+  LockWatch watch;
   for (int v = 0; v < o.visits; ++v) {
     int victim = kRecipients[(who + v) % std::size(kRecipients)];
     std::string keys =
         "A" + std::to_string(PinOf(victim)) + "\rYD" + std::to_string(kDeposit) + "\rQ";
-    StressPlatform platform(dir, keys, o.literal);
+    StressPlatform platform(dir, keys, o.literal, &watch.plan());
     std::vector<std::string> params = {"1", std::to_string(who), "0", "3", "3", "60", "1"};
     int code = RunModule(params, platform);
     if (code != 0) {
@@ -310,6 +359,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
       return 3;
     }
   }
+  watch.Save(dir);
   return 0;
 }
 
@@ -322,7 +372,8 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
 // update, so the sum at the end is short too.  Writes the stale reads to stale.<side>.
 int Turner(const std::filesystem::path& dir, int side, int32_t base, int from_other, int to_other,
            const Options& o) {
-  StressPlatform platform(dir, "", o.literal);
+  LockWatch watch;
+  StressPlatform platform(dir, "", o.literal, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
   visit.PlayerFileName = "ZELTOR.DAT";
@@ -356,6 +407,7 @@ int Turner(const std::filesystem::path& dir, int side, int32_t base, int from_ot
     return 3;
   }
   WriteFile(dir / ("stale." + std::to_string(side)), std::to_string(stale));
+  watch.Save(dir);
   return 0;
 }
 
@@ -745,6 +797,22 @@ int Main(int argc, char** argv) {
           sent_through[p] - arrived_from[p], delivered_through[p]);
     }
   }
+  int64_t over_limit = 0, longest_hold_us = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("holds.", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    int64_t n = 0, us = 0;
+    if (in >> n >> us) {
+      over_limit += n;
+      longest_hold_us = std::max(longest_hold_us, us);
+    }
+  }
+  // Reported, not a fault: a lock broken as stale is found lost before its holder commits.
+  std::printf(
+      "stress: locks removed %lld ms or more after their node's last try to take them (broken as "
+      "stale, or held as long): %lld; the longest %.1f ms\n",
+      static_cast<long long>(LockWatch::kStaleLimit.count()), static_cast<long long>(over_limit),
+      static_cast<double>(longest_hold_us) / 1000.0);
   if (o.turns > 0) {
     std::printf(
         "stress: one record updated %d times in turn by two nodes%s: %lld counted, %d "

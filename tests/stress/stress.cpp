@@ -222,19 +222,20 @@ class SlowHolder {
 // lock, or when it breaks it as stale after nine waits of 50 ms (door/file_lock.h); so a removal
 // kStaleLimit or more after the last try is a lock broken as stale, or one held so long that a
 // waiter would have broken it.  Where no node is killed, each is a live lock in danger.  A node
-// process writes its count and its longest time to holds.<pid> when it ends.
+// process writes its count and its longest time to holds.<pid> when it ends, and at each such
+// removal.
 class LockWatch {
  public:
   static constexpr auto kStaleLimit = std::chrono::milliseconds(9 * 50);
-  LockWatch() { Watch(own_); }
+  explicit LockWatch(std::filesystem::path dir) : dir_(std::move(dir)) { Watch(own_); }
   /// Watches `plan` (a SlowHolder's) as well as its own.
   FaultPlan& Watch(FaultPlan& plan) {
     plan.watch = [this](FileOp op, std::string_view name) { Seen(op, name); };
     return plan;
   }
   FaultPlan& plan() { return own_; }
-  void Save(const std::filesystem::path& dir) const {
-    WriteFile(dir / ("holds." + std::to_string(::getpid())),
+  void Save() const {
+    WriteFile(dir_ / ("holds." + std::to_string(::getpid())),
               std::to_string(over_) + " " + std::to_string(longest_us_));
   }
 
@@ -250,12 +251,16 @@ class LockWatch {
       auto stood = now - it->second;
       longest_us_ = std::max<int64_t>(
           longest_us_, std::chrono::duration_cast<std::chrono::microseconds>(stood).count());
-      if (stood >= kStaleLimit) ++over_;
       tried_.erase(it);
+      if (stood >= kStaleLimit) {
+        ++over_;
+        Save();  // now too, as a node stuck at the deadline is killed
+      }
     }
   }
 
   FaultPlan own_;
+  std::filesystem::path dir_;
   std::map<std::string, std::chrono::steady_clock::time_point> tried_;
   int64_t over_ = 0, longest_us_ = 0;
 };
@@ -271,7 +276,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One appender: `messages` transfers, each of its number + 1 dollars, round the recipients, and
 // a news item with each.  Writes its worst time for one message and news item to stats.<k>.
 int Appender(const std::filesystem::path& dir, int k, const Options& o) {
-  LockWatch watch;
+  LockWatch watch(dir);
   StressPlatform platform(dir, "", o.literal, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
@@ -293,7 +298,7 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
     return 3;
   }
   WriteFile(dir / ("stats." + std::to_string(k)), std::to_string(worst));
-  watch.Save(dir);
+  watch.Save();
   return 0;
 }
 
@@ -303,7 +308,7 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
 int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   std::optional<SlowHolder> slow;
   if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
-  LockWatch watch;
+  LockWatch watch(dir);
   StressPlatform platform(dir, "", o.literal, &watch.Watch(slow ? slow->plan() : watch.plan()));
   Door door(platform);
   auto link = std::make_unique<EnterLink>();
@@ -339,14 +344,14 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
     return 3;
   }
   if (slow) WriteFile(dir / ("window." + std::to_string(who)), slow->Figures());
-  watch.Save(dir);
+  watch.Save();
   return 0;
 }
 
 // One hacker's node: whole visits, each breaking into a recipient's account with his PIN and
 // paying kDeposit in, then quitting.
 int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
-  LockWatch watch;
+  LockWatch watch(dir);
   for (int v = 0; v < o.visits; ++v) {
     int victim = kRecipients[(who + v) % std::size(kRecipients)];
     std::string keys =
@@ -359,7 +364,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
       return 3;
     }
   }
-  watch.Save(dir);
+  watch.Save();
   return 0;
 }
 
@@ -372,7 +377,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
 // update, so the sum at the end is short too.  Writes the stale reads to stale.<side>.
 int Turner(const std::filesystem::path& dir, int side, int32_t base, int from_other, int to_other,
            const Options& o) {
-  LockWatch watch;
+  LockWatch watch(dir);
   StressPlatform platform(dir, "", o.literal, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
@@ -407,7 +412,7 @@ int Turner(const std::filesystem::path& dir, int side, int32_t base, int from_ot
     return 3;
   }
   WriteFile(dir / ("stale." + std::to_string(side)), std::to_string(stale));
-  watch.Save(dir);
+  watch.Save();
   return 0;
 }
 
@@ -724,15 +729,18 @@ int Main(int argc, char** argv) {
   const int64_t turns_counted =
       int64_t{testing::RecordIn(after, kTurnPlayer).Get(player::BankMoney)} - turn_base;
   money_after -= turns_counted;
-  if (turns_counted != o.turns) {
-    faults.push_back(std::to_string(o.turns - turns_counted) + " of " + std::to_string(o.turns) +
-                     " record updates lost: a node read an older record than another wrote");
-  }
   int stale = 0;
   for (int side : {0, 1}) {
     std::ifstream in(dir / ("stale." + std::to_string(side)));
     int n = 0;
     if (in >> n) stale += n;
+  }
+  if (turns_counted != o.turns) {
+    // A turn node that stopped early writes no stale count; its updates were never made.
+    faults.push_back(std::to_string(o.turns - turns_counted) + " of " + std::to_string(o.turns) +
+                     " record updates missing" +
+                     (stale ? ": a node read an older record than another wrote"
+                            : ": a turn node stopped before its turns were done"));
   }
   if (stale) {
     faults.push_back(std::to_string(stale) + " of " + std::to_string(o.turns) +

@@ -8,7 +8,7 @@
 #include "door/door_config.h"
 #include "door/door_output.h"
 #include "door/door_state.h"
-#include "door/session_recording.h"
+#include "door/recording_link.h"
 #include "door/time_check.h"
 
 namespace keldo {
@@ -30,7 +30,8 @@ void ApplyDropLine(const DropLine& line, const DoorConfig& config, LinkSettings&
   }
 }
 
-LinkSettings SettingsOf(const Door& door) {
+// `port`: the port DoorStart settled on, used when no drop file names the line.
+LinkSettings SettingsOf(const Door& door, uint8_t port) {
   const DoorConfig& config = door.config();
   const DoorSetup& setup = door.setup();
   LinkSettings settings;
@@ -49,7 +50,7 @@ LinkSettings SettingsOf(const Door& door) {
   } else {
     settings.kind = LinkKind::kUart;
   }
-  if (!setup.Line) settings.com_port = door.exit_step().ComPort;
+  if (!setup.Line) settings.com_port = port;
   settings.telnet = setup.Telnet.value_or(settings.telnet);
   settings.utf8 = setup.Utf8.value_or(settings.utf8);
   settings.local_screen = config.LocalScreen;
@@ -114,11 +115,10 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   ExitOf(door).DoorStopInstalled = true;
 
   ReadDoorConfig(door, setup.ConfigName);
-  ExitOf(door).ComPort = door.config().ComPort.value_or(setup.ComPort);
+  const uint8_t port = door.config().ComPort.value_or(setup.ComPort);
   DoorOutput& output = OutputOf(door);
   // A drop file's line decides instead of the port: a socket may be descriptor 0.
-  bool no_line =
-      setup.Line ? setup.Line->LineKind == DropLine::Kind::kLocal : door.exit_step().ComPort == 0;
+  bool no_line = setup.Line ? setup.Line->LineKind == DropLine::Kind::kLocal : port == 0;
   output.LocalSession = no_line || setup.ForceLocal;
 
   ScreenModel& screen = door.screen;
@@ -131,7 +131,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   TimeOf(door).SessionStart = door.clock.Now();
 
   if (!output.LocalSession) {
-    LinkSettings settings = SettingsOf(door);
+    LinkSettings settings = SettingsOf(door, port);
     std::unique_ptr<Link>& link = LinkSlotOf(door);
     link = door.platform.OpenLink(settings);
     if (!link) {

@@ -6,8 +6,8 @@
 // moved by break-ins arrived (what left a pocket is in a bank); no record changed a byte outside
 // the fields these actions change; every news item stands whole; no lock file is left.
 //
-//   keldo_stress [--appenders K] [--messages M] [--visits V] [--turns T] [--literal-locks]
-//                [--deadline S] [--game-dir DIR] [--node-dir PATH]...
+//   keldo_stress [--appenders K] [--messages M] [--visits V] [--turns T]
+//                [--other-programs-locks] [--deadline S] [--game-dir DIR] [--node-dir PATH]...
 //   keldo_stress --kills N      the kill run instead (see KillRun)
 //   keldo_stress --slow-holder MS   the recipients hold the message file's lock MS ms longer at
 //                                   times, just before they commit (see SlowHolder)
@@ -20,7 +20,8 @@
 // directory itself.  The figures are given per path too: what the appenders there sent and how
 // much of it arrived, and what the recipients there delivered.
 //
-// --literal-locks runs the lock protocol as it was first worded, as the baseline; nodes still
+// --other-programs-locks takes the locks by the rule the game's other programs follow, as the
+// baseline (testing::OtherProgramsLockRule); nodes still
 // running at the deadline (120 s) are killed and count as stuck.  Prints one
 // line of figures and "stress: ok" or the faults; the exit code is 0 only without a fault.
 #include <sys/wait.h>
@@ -45,9 +46,9 @@
 #include "data/maintenance.h"
 #include "data/player_record.h"
 #include "door/door.h"
-#include "door/door_state.h"
 #include "game/own_record.h"
 #include "game/visit.h"
+#include "lock/file_lock.h"
 #include "messages/inbox.h"
 #include "messages/message.h"
 #include "messages/message_file.h"
@@ -56,6 +57,7 @@
 #include "platform/real_clock.h"
 #include "startup/run_module.h"
 #include "support/alley_session.h"
+#include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
 #include "support/scripted_platform.h"
@@ -64,7 +66,9 @@
 namespace keldo {
 namespace {
 
+using testing::Plays;
 using testing::ReadFile;
+using testing::Remote;
 using testing::WriteFile;
 
 constexpr int kPlayers = 8;
@@ -95,10 +99,14 @@ class EnterLink : public Link {
 // screen nobody looks at, and a scripted caller.
 class StressPlatform : public Platform {
  public:
-  StressPlatform(std::filesystem::path dir, std::string keys, bool literal,
+  StressPlatform(std::filesystem::path dir, std::string keys, bool other_programs_rule,
                  FaultPlan* faults = nullptr)
-      : dir_(std::move(dir), faults), keys_(std::move(keys)), literal_(literal) {}
-  bool LiteralLockRule() const override { return literal_; }
+      : dir_(std::move(dir), faults),
+        keys_(std::move(keys)),
+        other_programs_rule_(other_programs_rule) {}
+  const LockRule* lock_rule() const override {
+    return other_programs_rule_ ? &other_programs_locks_ : nullptr;
+  }
   Clock& clock() override { return clock_; }
   LocalConsole& console() override { return console_; }
   const DataDir& data_dir() const override { return dir_; }
@@ -114,7 +122,8 @@ class StressPlatform : public Platform {
   testing::ScriptedConsole console_;
   DataDir dir_;
   std::string keys_;
-  bool literal_;
+  bool other_programs_rule_;
+  testing::OtherProgramsLockRule other_programs_locks_;
 };
 
 struct Options {
@@ -122,7 +131,7 @@ struct Options {
   int messages = 200;
   int visits = 5;   // per hacker
   int turns = 100;  // updates of kTurnPlayer's record, in turn by two nodes (see Turner)
-  bool literal = false;
+  bool other_programs_locks = false;
   int deadline = 120;              // seconds for the whole run; nodes still running then are stuck
   int kills = 0;                   // > 0: the kill run instead (see KillRun)
   std::filesystem::path game_dir;  // empty: a new temporary directory
@@ -219,14 +228,15 @@ class SlowHolder {
 
 // How long each lock file stood, watched through the node's fault plan: from the node's last try
 // to create it to the node's removal of it.  A node removes a lock file when it is done with the
-// lock, or when it breaks it as stale after nine waits of 50 ms (door/file_lock.h); so a removal
+// lock, or when it breaks it as stale after nine waits of 50 ms (lock/file_lock.h); so a removal
 // kStaleLimit or more after the last try is a lock broken as stale, or one held so long that a
 // waiter would have broken it.  Where no node is killed, each is a live lock in danger.  A node
 // process writes its count and its longest time to holds.<pid> when it ends, and at each such
 // removal.
 class LockWatch {
  public:
-  static constexpr auto kStaleLimit = std::chrono::milliseconds(9 * 50);
+  static constexpr auto kStaleLimit =
+      std::chrono::milliseconds(kLockWaitMs * kLockWaitsBeforeStale);
   explicit LockWatch(std::filesystem::path dir) : dir_(std::move(dir)) { Watch(own_); }
   /// Watches `plan` (a SlowHolder's) as well as its own.
   FaultPlan& Watch(FaultPlan& plan) {
@@ -277,7 +287,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // a news item with each.  Writes its worst time for one message and news item to stats.<k>.
 int Appender(const std::filesystem::path& dir, int k, const Options& o) {
   LockWatch watch(dir);
-  StressPlatform platform(dir, "", o.literal, &watch.plan());
+  StressPlatform platform(dir, "", o.other_programs_locks, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
   visit.DateText = "12/20/26";
@@ -309,17 +319,15 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   std::optional<SlowHolder> slow;
   if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
   LockWatch watch(dir);
-  StressPlatform platform(dir, "", o.literal, &watch.Watch(slow ? slow->plan() : watch.plan()));
+  StressPlatform platform(dir, "", o.other_programs_locks,
+                          &watch.Watch(slow ? slow->plan() : watch.plan()));
   Door door(platform);
-  auto link = std::make_unique<EnterLink>();
-  EnterLink& caller = *link;
-  LinkSlotOf(door) = std::move(link);
-  OutputOf(door).LocalSession = false;
+  EnterLink& caller = Remote(door, std::make_unique<EnterLink>());
   Visit visit(door, {"1", std::to_string(who), "0", "3", "3", "60", "1"});
   visit.DateText = "12/20/26";
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.CurrentPlayer = static_cast<int16_t>(who);
-  SetupOf(door).User = &visit;
+  Plays(door, visit);
   const std::string inbox = MessageFileName(who);
   // What the caller saw goes to seen.<player> as it comes, so a node killed at the deadline
   // still tells what it delivered.
@@ -356,7 +364,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
     int victim = kRecipients[(who + v) % std::size(kRecipients)];
     std::string keys =
         "A" + std::to_string(PinOf(victim)) + "\rYD" + std::to_string(kDeposit) + "\rQ";
-    StressPlatform platform(dir, keys, o.literal, &watch.plan());
+    StressPlatform platform(dir, keys, o.other_programs_locks, &watch.plan());
     std::vector<std::string> params = {"1", std::to_string(who), "0", "3", "3", "60", "1"};
     int code = RunModule(params, platform);
     if (code != 0) {
@@ -378,7 +386,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
 int Turner(const std::filesystem::path& dir, int side, int32_t base, int from_other, int to_other,
            const Options& o) {
   LockWatch watch(dir);
-  StressPlatform platform(dir, "", o.literal, &watch.plan());
+  StressPlatform platform(dir, "", o.other_programs_locks, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
   visit.PlayerFileName = "ZELTOR.DAT";
@@ -575,8 +583,8 @@ int Main(int argc, char** argv) {
       {"--turns", &o.turns}};
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    bool known = arg == "--literal-locks";
-    if (known) o.literal = true;
+    bool known = arg == "--other-programs-locks";
+    if (known) o.other_programs_locks = true;
     if ((arg == "--game-dir" || arg == "--node-dir") && i + 1 < argc) {
       std::filesystem::path path = argv[++i];
       if (arg == "--game-dir") {
@@ -593,11 +601,10 @@ int Main(int argc, char** argv) {
       }
     }
     if (!known) {
-      std::fprintf(
-          stderr,
-          "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
-          "[--turns T] [--literal-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
-          "[--game-dir DIR] [--node-dir PATH]...\n");
+      std::fprintf(stderr,
+                   "usage: keldo_stress [--appenders K] [--messages M] [--visits V] [--turns T] "
+                   "[--other-programs-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
+                   "[--game-dir DIR] [--node-dir PATH]...\n");
       return 2;
     }
   }
@@ -793,7 +800,7 @@ int Main(int argc, char** argv) {
   std::printf(
       "stress: %s rule, %d appenders x %d messages, %d visits: %d of %d delivered, %d news "
       "items, %.1f messages/s sent, worst append %.3f s, %.2f s in all\n",
-      o.literal ? "literal" : "our", o.appenders, o.messages,
+      o.other_programs_locks ? "the other programs'" : "our", o.appenders, o.messages,
       o.visits * static_cast<int>(std::size(kHackers)), delivered, o.appenders * o.messages, items,
       o.appenders * o.messages / send_seconds, worst, seconds);
   if (paths > 1) {

@@ -17,14 +17,18 @@ class DemoGame:
     that text; `add_lines` are then added to it as README's set-ups add them.
 
     `check` is the test's Checks; without one (the screenshots' script) a demo that cannot be
-    written raises RuntimeError."""
+    written raises RuntimeError.  `at` writes the game into that folder (there and empty, a
+    mount's, say) instead of one of its own in `parent`."""
 
     def __init__(self, check, admin, parent, name, config=None, zr1=None, add_lines=(),
-                 keep_messages=False):
+                 keep_messages=False, at=None):
         self.check = check
         self.name = name
-        self.dir = os.path.join(parent, re.sub(r"[^A-Za-z0-9_-]+", "-", name).strip("-"))
-        os.mkdir(self.dir)
+        if at is None:
+            self.dir = os.path.join(parent, re.sub(r"[^A-Za-z0-9_-]+", "-", name).strip("-"))
+            os.mkdir(self.dir)
+        else:
+            self.dir = at
         made = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
         if check is None:
             if made.returncode != 0:

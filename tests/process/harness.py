@@ -141,9 +141,9 @@ def admin_run(admin, *args, timeout=30):
         result.stderr.decode("utf-8", "replace")
 
 
-def record_field(admin, game_dir, player, field):
+def record_field(admin, game_dir, player, field, timeout=30):
     """One field of a player's record as `keldo-admin show` gives it, or None."""
-    _, out, _ = admin_run(admin, "show", game_dir, str(player))
+    _, out, _ = admin_run(admin, "show", game_dir, str(player), timeout=timeout)
     for line in out.splitlines():
         words = line.split()
         if len(words) == 3 and words[0] == field:

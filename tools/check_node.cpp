@@ -36,6 +36,8 @@ std::string_view ErrorText(DoorConfigError error) {
       return "CLEARHOME takes ON or OFF";
     case DoorConfigError::kLocalScreen:
       return "LOCALSCREEN takes ON or OFF";
+    case DoorConfigError::kRealNames:
+      return "REALNAMES takes ON or OFF";
   }
   return {};
 }

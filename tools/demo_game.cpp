@@ -146,7 +146,7 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
   }
   PlayerRecord open_slot;
   open_slot.Set(player::PlayerNo, static_cast<uint8_t>(std::size(kPlayers)));
-  open_slot.Set(player::Alias, "\xAEOPEN ACCOUNT\xAF");
+  open_slot.Set(player::Alias, kOpenAccountAlias);
   players += BytesOf(open_slot);
 
   ModuleList modules = ModuleList::Defaults();

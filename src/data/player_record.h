@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/byte_record.h"
 
@@ -38,5 +39,9 @@ namespace player {
 
 /// The most players this module lists or searches (players 0..149).
 inline constexpr int kMaxPlayers = 150;
+
+/// The Alias of a free slot, a record the main game has not given to a player (an empty Alias is
+/// one too).
+inline constexpr std::string_view kOpenAccountAlias = "\xAEOPEN ACCOUNT\xAF";
 
 }  // namespace keldo

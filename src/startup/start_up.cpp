@@ -79,10 +79,14 @@ std::vector<std::string> ParamsOf(const DropFile& drop, int own_entry) {
           local ? "0" : "1"};
 }
 
+std::string ConfigNameOf(const Visit& visit) {
+  return visit.TestMode() ? std::string("ZA.0") : "ZR." + visit.Param(1);
+}
+
 void CompleteSetup(Visit& visit, DoorSetup& setup) {
   setup.User = &visit;
   setup.ForceLocal = visit.Param(3) == "1";
-  setup.ConfigName = visit.TestMode() ? std::string("ZA.0") : "ZR." + visit.Param(1);
+  setup.ConfigName = ConfigNameOf(visit);
 }
 
 // Opens the caller's line only to tell the caller why the visit cannot be, on one clear screen,
@@ -174,7 +178,12 @@ void StartUp(Visit& visit, const StartOptions& options) {
   Date today = door.clock.Today();
   visit.DateText = DateTextOf(today.year, today.month, today.day);
   if (caller) {
-    std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller);
+    // The configuration says whether real names may pick the record, so it is read now (and
+    // again by DoorStart, with the same result); a file that is missing or invalid ends the
+    // run here as it would there.
+    ReadDoorConfig(door, ConfigNameOf(visit));
+    std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller,
+                                                 MatchRules{.RealNames = door.config().RealNames});
     if (!found) NoRecordFor(visit, setup, *caller);
     visit.CurrentPlayer = static_cast<int16_t>(*found);
   } else {

@@ -27,6 +27,8 @@ Where each row of README's table of set-ups is run:
 | door32.sys with a socket | test_dropfile.py; here: "door32.sys socket, BBS pty" |
 | Envy: door32.sys comm type 0 on its pty (`FOSSIL`) | here: "envy: comm type 0 on a pty" |
 | Synchronet's stdio door (`UTF8 OFF`, `CLEARHOME ON`) | here: "synchronet: comm type 0 on a pty" |
+| Synchronet's DOOR.SYS (`FOSSIL`, `UTF8 OFF`, `CLEARHOME ON`) | here: "synchronet: DOOR.SYS on a pty" |
+| Synchronet's socket door (`UTF8 OFF`, `CLEARHOME ON`, `--telnet=off`) | here: "synchronet: door32.sys on a socket" |
 
 A drop file that names no line (comm type 0) is the third trap: the pty is the caller's, so his
 F10, F7, F2 and Down are no sysop's keys there, and his visit is recorded.
@@ -436,6 +438,58 @@ def no_line_on_pty(keldo, admin, tmp, bbs):
         caller.close()
 
 
+def synchronet_form(keldo, admin, tmp, form):
+    """Synchronet's two other forms, with README's lines: DOOR.SYS (52 lines, COM1:) on its pty
+    with `FOSSIL`; door32.sys of comm type 2 on the loopback socket it relays itself (stdin and
+    stdout /dev/null), `--telnet=off`.  Either way code page 437 and the cursor homed."""
+    name = "synchronet " + form
+    lines = (["FOSSIL"] if form == "door.sys" else []) + ["UTF8 OFF", "CLEARHOME ON"]
+    game = DemoGame(admin, tmp, name, lines)
+    node_dir = os.path.join(tmp, "synchronet-node-" + form.replace(".", "-"))
+    os.mkdir(node_dir)
+    process = bbs_end = None
+    try:
+        if form == "door.sys":
+            drop = ["Y"] * 52
+            drop[0], drop[3], drop[9], drop[13], drop[18], drop[19], drop[35] = \
+                "COM1:", "1", "Sam Sergeant", "SARGEPW", "45", "GR", "Sarge"
+            path = os.path.join(node_dir, "DOOR.SYS")
+            with open(path, "w", newline="") as f:
+                f.write("\r\n".join(drop) + "\r\n")
+            os.chmod(path, 0o600)
+            process, master = on_pty([keldo, "--dropfile", node_dir + "//DOOR.SYS"], game.dir)
+            caller = Caller(master, encoding="cp437")
+        else:
+            ours, theirs = socket.socketpair()
+            caller = Caller(ours.detach())
+            fd = theirs.fileno()
+            with open(os.path.join(node_dir, "door32.sys"), "w", newline="") as f:
+                f.write("\r\n".join(["2", str(fd), "38400", "Synchronet BBS for Linux", "2",
+                                      "Sam Sergeant", "Sarge", "50", "45", "1", "1"]) + "\r\n")
+            process = subprocess.Popen(
+                [keldo, "--dropfile", node_dir + "/door32.sys", "--telnet=off"], cwd=game.dir,
+                pass_fds=[fd], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, start_new_session=True)
+            theirs.close()
+        bbs_end = caller
+        if not reach_menu(name, caller):
+            return
+        check(caller.screen_has("Your Command Sarge"), name + ": the handle plays Sarge")
+        check(IAC_WILL_ECHO not in caller.raw, name + ": no telnet: the BBS does it")
+        check(b"\x1b[2J\x1b[H" in caller.raw and b"\xe2\x96" not in caller.raw,
+              name + ": CLEARHOME homes the cursor, the pictures stay code page 437")
+        caller.send(b"q")
+        end = time.monotonic() + bounded(10)
+        while process.poll() is None and time.monotonic() < end:
+            caller.pump(0.1)
+        game.check_ended(process.poll())
+    finally:
+        if process is not None:
+            kill_process(process)
+        if bbs_end is not None:
+            bbs_end.close()
+
+
 def main():
     return run_cases(check, "keldo-setups-", [
         ("stdio FOSSIL", partial(stdio_pty, keyword="FOSSIL")),
@@ -449,6 +503,8 @@ def main():
         ("door32.sys pty", door32_pty),
         ("envy: comm type 0 on a pty", partial(no_line_on_pty, bbs="envy")),
         ("synchronet: comm type 0 on a pty", partial(no_line_on_pty, bbs="synchronet")),
+        ("synchronet: DOOR.SYS on a pty", partial(synchronet_form, form="door.sys")),
+        ("synchronet: door32.sys on a socket", partial(synchronet_form, form="socket")),
     ])
 
 

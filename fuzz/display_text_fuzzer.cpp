@@ -9,7 +9,7 @@
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
-#include "door/door_state.h"
+#include "support/door_fixture.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
 
@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static keldo::testing::TempDir dir;
   keldo::testing::ScriptedPlatform platform(dir.path());
   keldo::Door door(platform);
-  auto link = std::make_unique<keldo::testing::ScriptedLink>();
-  keldo::testing::ScriptedLink& caller = *link;
-  keldo::LinkSlotOf(door) = std::move(link);
-  keldo::OutputOf(door).LocalSession = false;
+  keldo::testing::ScriptedLink& caller = keldo::testing::Remote(door);
   std::string_view text(reinterpret_cast<const char*>(data), size);
   keldo::Print(door, text);
   std::string visible = keldo::StripCodes(text);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/telnet_filter.h"
-#include "platform/utf8_filter.h"
+#include "platform/link/telnet_filter.h"
+#include "platform/link/utf8_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -6,8 +6,8 @@
 
 #include "base/module_end.h"
 #include "door/door.h"
-#include "door/door_state.h"
 #include "door/screen_file.h"
+#include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             std::string_view(reinterpret_cast<const char*>(data), size));
   keldo::testing::ScriptedPlatform platform(dir.path());
   keldo::Door door(platform);
-  keldo::LinkSlotOf(door) = std::make_unique<keldo::testing::ScriptedLink>();
-  keldo::OutputOf(door).LocalSession = false;
+  keldo::testing::Remote(door);
   try {
     keldo::ShowScreen(door, "ALLEY");
   } catch (const keldo::ModuleEnd&) {

@@ -5,7 +5,7 @@
 
 #include "data/player_presence.h"
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 #include "platform/process_identity.h"
 
 namespace keldo::admin {

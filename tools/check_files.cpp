@@ -14,8 +14,8 @@
 #include "data/partner_file.h"
 #include "data/player_record.h"
 #include "door/door.h"
-#include "door/file_lock.h"
 #include "game_check.h"
+#include "lock/file_lock.h"
 #include "people_text.h"
 
 namespace keldo::admin {

@@ -12,8 +12,8 @@
 #include "base/text.h"
 #include "data/player_presence.h"
 #include "door/door.h"
-#include "door/file_lock.h"
 #include "game_check.h"
+#include "lock/file_lock.h"
 #include "platform/process_identity.h"
 
 namespace keldo::admin {
@@ -51,7 +51,7 @@ std::vector<std::string> EntryNames(const std::filesystem::path& dir) {
 }
 
 // Locks that stand unchanged through the nine waits of 50 ms after which a node breaks a lock
-// (door/file_lock.h): no node holds a lock that long.  A lock that goes or is made anew
+// (lock/file_lock.h): no node holds a lock that long.  A lock that goes or is made anew
 // meanwhile is a node at work.
 void CheckLocks(Door& door, const std::vector<std::string>& names, CheckFindings& findings) {
   std::map<std::string, std::string> locks = LockNames();

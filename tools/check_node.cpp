@@ -14,8 +14,8 @@
 #include "door/door_config.h"
 #include "game_check.h"
 #include "people_text.h"
-#include "platform/console_server.h"
-#include "platform/tty_link.h"
+#include "platform/console/console_server.h"
+#include "platform/link/tty_link.h"
 
 namespace keldo::admin {
 namespace {

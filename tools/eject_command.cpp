@@ -3,8 +3,8 @@
 
 #include "arguments.h"
 #include "commands.h"
-#include "platform/console_client.h"
-#include "platform/console_server.h"
+#include "platform/console/console_client.h"
+#include "platform/console/console_server.h"
 
 namespace keldo::admin {
 namespace {

@@ -24,7 +24,7 @@ struct CheckFindings {
 void CheckGameFiles(Door& door, CheckFindings& findings);
 
 /// What a stopped node leaves behind: lock files that stand (the staleness test of
-/// door/file_lock.h), the marker ZR.ERR and INALLEY.<player> markers of nodes that are gone.
+/// lock/file_lock.h), the marker ZR.ERR and INALLEY.<player> markers of nodes that are gone.
 void CheckLeftovers(Door& door, CheckFindings& findings);
 
 /// Node `node`: a configuration file that parses and selects a link that can work, and its

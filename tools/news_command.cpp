@@ -1,8 +1,8 @@
 #include "base/module_end.h"
 #include "commands.h"
-#include "door/file_lock.h"
 #include "game_dir.h"
 #include "game_owner.h"
+#include "lock/file_lock.h"
 #include "messages/news.h"
 #include "people_text.h"
 

@@ -11,8 +11,8 @@
 #include "arguments.h"
 #include "commands.h"
 #include "people_text.h"
-#include "platform/console_client.h"
-#include "platform/console_server.h"
+#include "platform/console/console_client.h"
+#include "platform/console/console_server.h"
 
 namespace keldo::admin {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "commands.h"
-#include "door/asciicast.h"
+#include "recording/asciicast.h"
 
 namespace keldo::admin {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "base/text.h"
 #include "door/door.h"
-#include "door/file_lock.h"
 #include "game/own_record.h"
 #include "game/visit.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "data/read_or_create.h"
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

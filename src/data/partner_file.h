@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/byte_record.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "base/module_end.h"
-#include "door/file_lock.h"
+#include "door/door.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 #include "platform/files.h"
 #include "platform/process_identity.h"
 

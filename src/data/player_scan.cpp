@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/module_end.h"
-#include "door/file_lock.h"
+#include "door/door.h"
+#include "lock/file_lock.h"
 #include "platform/files.h"
 
 namespace keldo {

@@ -7,7 +7,7 @@
 
 #include "base/module_end.h"
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -1,5 +1,7 @@
 #include "door/door.h"
 
+#include "door/door_output.h"
+
 namespace keldo {
 
 Door::Door(Platform& p)
@@ -13,6 +15,10 @@ void Door::Sleep(int ms) {
   if (link_) link_->Flush();
   console.Present();
   clock.SleepMs(ms);
+}
+
+void Door::SayLocally(std::string_view line) {
+  WriteLocalLine(*this, line);
 }
 
 }  // namespace keldo

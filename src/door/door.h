@@ -10,9 +10,10 @@
 #include "door/door_setup.h"
 #include "door/door_user.h"
 #include "door/key_context.h"
-#include "door/session_recorder.h"
+#include "lock/lock_holder.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "recording/session_recorder.h"
 
 namespace keldo {
 
@@ -51,7 +52,8 @@ struct DoorInput {
   /// the day), for the gap after an ESC.
   CallerKeys CallerBytes;
   int CallerByteMs = 0;
-  /// InputWord is reading a name: the caller's Up and Down are its navigation keys.
+  /// InputWord is reading a name with the set-up's navigation keys: the caller's Up and Down
+  /// are its navigation keys (ScopedNameInput).
   bool NameInput = false;
 };
 
@@ -66,21 +68,21 @@ struct DoorTime {
   bool HelpShown = false;
   int LastShownSeconds = 999;
   /// No inactivity limit and no chat while it is set (ScopedDoorBusy).
-  uint8_t DoorBusy = 0;
+  bool DoorBusy = false;
 };
 
-/// The door's exit step and the port in use.
+/// The door's exit step and whether it has a caller's line to give back.
 struct DoorExit {
   bool DoorStopInstalled = false;
-  uint8_t ComPort = 0;  // the set-up's port, or the configuration's COMPORT
   bool PortOpen = false;
 };
 
 /// The door layer's state for one run: what the caller and the sysop see and type, the session's
 /// limits, and the platform underneath.  Game code passes it by reference and reads the state
 /// through the accessors; only the door layer changes it (door/door_state.h), through the
-/// operations of door/ and the scope types of door/door_modes.h.
-class Door {
+/// operations of door/ and the scope types of door/door_modes.h.  The shared files' locks are
+/// taken through it (LockHolder): it waits on its own clock and tells the sysop on its screen.
+class Door : public LockHolder {
  public:
   explicit Door(Platform& platform);
 
@@ -104,8 +106,21 @@ class Door {
   /// Shows the local screen, then sleeps.
   void Sleep(int ms);
 
+  const DataDir& lock_dir() const override { return files; }
+  void LockWait(int ms) override { Sleep(ms); }
+  void SayLocally(std::string_view line) override;
+  const LockRule* lock_rule() const override { return platform.lock_rule(); }
+
  private:
-  friend struct DoorState;
+  // The door layer's write access (door/door_state.h, where they are defined).
+  friend inline DoorSetup& SetupOf(Door& door);
+  friend inline DoorConfig& ConfigOf(Door& door);
+  friend inline std::unique_ptr<Link>& LinkSlotOf(Door& door);
+  friend inline std::unique_ptr<SessionRecorder>& RecorderSlotOf(Door& door);
+  friend inline DoorOutput& OutputOf(Door& door);
+  friend inline DoorInput& InputOf(Door& door);
+  friend inline DoorTime& TimeOf(Door& door);
+  friend inline DoorExit& ExitOf(Door& door);
 
   DoorSetup setup_;
   DoorConfig config_;

@@ -62,20 +62,6 @@ uint8_t InputCharOf(uint8_t key) {
   return passes ? key : static_cast<uint8_t>('.');
 }
 
-// Marks a name input as open for as long as it reads keys.
-class NameInputOpen {
- public:
-  explicit NameInputOpen(Door& door) : input_(InputOf(door)) {
-    input_.NameInput = door.setup().NavigationKeys;
-  }
-  ~NameInputOpen() { input_.NameInput = false; }
-  NameInputOpen(const NameInputOpen&) = delete;
-  NameInputOpen& operator=(const NameInputOpen&) = delete;
-
- private:
-  DoorInput& input_;
-};
-
 // Milliseconds from `then` (a millisecond of the day) to `now`, round the clock.
 int MillisecondsSince(int then, const TimeOfDay& now) {
   constexpr int kDay = 24 * 60 * 60 * 1000;
@@ -301,7 +287,7 @@ std::string InputWord(Door& door) {
     return text;
   }
   auto& flags = InputOf(door).NavigationFlags;
-  NameInputOpen open(door);
+  ScopedNameInput name_input(door);
   for (;;) {
     uint8_t typed = ReadKey(door);
     // Escape has no meaning in a name; shown, it would be a "." in it.

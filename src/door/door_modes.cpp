@@ -32,11 +32,19 @@ ScopedMaskInput::~ScopedMaskInput() {
 }
 
 ScopedDoorBusy::ScopedDoorBusy(Door& door) : door_(door), before_(door.time().DoorBusy) {
-  TimeOf(door_).DoorBusy = 1;
+  TimeOf(door_).DoorBusy = true;
 }
 
 ScopedDoorBusy::~ScopedDoorBusy() {
   TimeOf(door_).DoorBusy = before_;
+}
+
+ScopedNameInput::ScopedNameInput(Door& door) : door_(door), before_(door.input().NameInput) {
+  InputOf(door_).NameInput = door.setup().NavigationKeys;
+}
+
+ScopedNameInput::~ScopedNameInput() {
+  InputOf(door_).NameInput = before_;
 }
 
 }  // namespace keldo

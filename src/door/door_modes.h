@@ -63,7 +63,21 @@ class ScopedDoorBusy {
 
  private:
   Door& door_;
-  uint8_t before_;
+  bool before_;
+};
+
+/// InputWord is reading a name: with the set-up's navigation keys, the caller's Up and Down end
+/// it as navigation keys; without them the name input is an ordinary one.
+class ScopedNameInput {
+ public:
+  explicit ScopedNameInput(Door& door);
+  ~ScopedNameInput();
+  ScopedNameInput(const ScopedNameInput&) = delete;
+  ScopedNameInput& operator=(const ScopedNameInput&) = delete;
+
+ private:
+  Door& door_;
+  bool before_;
 };
 
 }  // namespace keldo

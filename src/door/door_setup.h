@@ -40,8 +40,6 @@ struct DoorSetup {
   std::optional<bool> Telnet;
   std::optional<bool> Utf8;
   // The status line on the local screen.
-  uint8_t StatusColorFore = 14;
-  uint8_t StatusColorBack = 1;
   std::string Title;
   std::string TimeoutMarker;  // empty: a time-out says nothing
   /// The game this door runs, for the names and money it shows and the keys chosen.

@@ -8,7 +8,7 @@
 #include "door/door_config.h"
 #include "door/door_output.h"
 #include "door/door_state.h"
-#include "door/session_recording.h"
+#include "door/recording_link.h"
 #include "door/time_check.h"
 
 namespace keldo {
@@ -33,7 +33,8 @@ void ApplyDropLine(const DropLine& line, const DoorConfig& config, LinkSettings&
   }
 }
 
-LinkSettings SettingsOf(const Door& door) {
+// `port`: the port DoorStart settled on, used when no drop file names the line.
+LinkSettings SettingsOf(const Door& door, uint8_t port) {
   const DoorConfig& config = door.config();
   const DoorSetup& setup = door.setup();
   LinkSettings settings;
@@ -52,7 +53,7 @@ LinkSettings SettingsOf(const Door& door) {
   } else {
     settings.kind = LinkKind::kUart;
   }
-  if (!setup.Line) settings.com_port = door.exit_step().ComPort;
+  if (!setup.Line) settings.com_port = port;
   settings.telnet = setup.Telnet.value_or(settings.telnet);
   settings.utf8 = setup.Utf8.value_or(settings.utf8);
   settings.local_screen = config.LocalScreen;
@@ -60,14 +61,14 @@ LinkSettings SettingsOf(const Door& door) {
 }
 
 // Whether the run is a local session, with no caller's line: the terminal is the sysop's, and
-// whoever types there has the sysop's keys.  In the seven-parameter start port 0 (the
+// whoever types there has the sysop's keys.  In the seven-parameter start `port` 0 (the
 // parameter's, or COMPORT's) says so.  In a drop-file start only the sysop's configuration may
 // say so: COMPORT 0 with a drop file that names no line.  The drop file alone never does, as a
 // BBS writes "local" for a caller on the pty it runs the door on.
-bool IsLocalSession(const Door& door) {
+bool IsLocalSession(const Door& door, uint8_t port) {
   const DoorSetup& setup = door.setup();
   if (setup.ForceLocal) return true;
-  if (!setup.Line) return door.exit_step().ComPort == 0;
+  if (!setup.Line) return port == 0;
   return setup.Line->LineKind == DropLine::Kind::kLocal && door.config().ComPort == 0;
 }
 
@@ -129,9 +130,9 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   ExitOf(door).DoorStopInstalled = true;
 
   ReadDoorConfig(door, setup.ConfigName);
-  ExitOf(door).ComPort = door.config().ComPort.value_or(setup.ComPort);
+  const uint8_t port = door.config().ComPort.value_or(setup.ComPort);
   DoorOutput& output = OutputOf(door);
-  output.LocalSession = IsLocalSession(door);
+  output.LocalSession = IsLocalSession(door, port);
 
   ScreenModel& screen = door.screen;
   screen.SetWindow(1, ScreenModel::kRows);
@@ -143,7 +144,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   TimeOf(door).SessionStart = door.clock.Now();
 
   if (!output.LocalSession) {
-    LinkSettings settings = SettingsOf(door);
+    LinkSettings settings = SettingsOf(door, port);
     std::unique_ptr<Link>& link = LinkSlotOf(door);
     link = door.platform.OpenLink(settings);
     if (!link) {

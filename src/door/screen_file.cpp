@@ -8,7 +8,7 @@
 #include "door/door.h"
 #include "door/door_modes.h"
 #include "door/door_output.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -7,6 +7,13 @@
 #include "platform/screen_model.h"
 
 namespace keldo {
+namespace {
+
+// The status line's colours on the local screen: yellow on blue.
+constexpr uint8_t kStatusFore = 14;
+constexpr uint8_t kStatusBack = 1;
+
+}  // namespace
 
 StatusRow::StatusRow(Door& door)
     : screen_(door.screen),
@@ -19,8 +26,8 @@ StatusRow::StatusRow(Door& door)
       cursor_visible_(screen_.cursor_visible()) {
   screen_.SetCursorVisible(false);
   screen_.SetWindow(1, ScreenModel::kRows);
-  screen_.SetTextColor(door.setup().StatusColorFore);
-  screen_.SetBackground(door.setup().StatusColorBack);
+  screen_.SetTextColor(kStatusFore);
+  screen_.SetBackground(kStatusBack);
 }
 
 void StatusRow::Clear() {

@@ -28,7 +28,7 @@ uint8_t SysopKey(Door& door, int function) {
       ToggleHelpLine(door);
       return 0;
     case 2:
-      if (door.time().DoorBusy != 0) return 0;
+      if (door.time().DoorBusy) return 0;
       Chat(door);
       SetColor(door, 11);
       NoteActivity(door);

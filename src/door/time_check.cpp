@@ -86,7 +86,7 @@ void TimeCheck(Door& door) {
   StatusRow row(door);
   if (door.time().RedrawStatus) DrawStatusLine(door, row);
 
-  if (door.time().DoorBusy == 0 && IdleMinutes(door, now) >= kIdleMinutes) {
+  if (!door.time().DoorBusy && IdleMinutes(door, now) >= kIdleMinutes) {
     row.Restore();
     GotoXY(door, 1, 23);
     ClearEol(door);
@@ -120,7 +120,7 @@ int MillisecondsToDeadline(const Door& door, const TimeOfDay& now) {
   // The time limit: out once the whole minutes of the session reach the minutes allowed.
   int64_t limit_seconds = (int64_t{door.time().TimeAllowed} + door.time().TimeAdjust) * 60;
   int64_t due = (limit_seconds - elapsed) * 1000 - into_second;
-  if (door.time().DoorBusy == 0) {
+  if (!door.time().DoorBusy) {
     // Inactivity: out when the minute of the day has turned kIdleMinutes times since the last
     // activity.
     int turns = std::max(1, kIdleMinutes - IdleMinutes(door, now));

@@ -6,8 +6,8 @@
 #include "base/text.h"
 #include "data/game_tables.h"
 #include "door/door.h"
-#include "door/file_lock.h"
 #include "game/visit.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 

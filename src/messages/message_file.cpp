@@ -3,8 +3,8 @@
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
-#include "door/file_lock.h"
 #include "game/visit.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -5,7 +5,7 @@
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
-#include "door/file_lock.h"
+#include "lock/file_lock.h"
 
 namespace keldo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/console_status.h"
+#include "platform/console/console_status.h"
 #include "platform/screen_model.h"
 
 namespace keldo {

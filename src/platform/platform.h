@@ -7,8 +7,9 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/link.h"
+#include "platform/link/link.h"
 #include "platform/local_console.h"
+#include "platform/lock_rule.h"
 #include "platform/sysop_log.h"
 
 namespace keldo {
@@ -41,9 +42,9 @@ class Platform {
   virtual bool HangupSignalled() { return false; }
   /// Where the line about each visit goes (SysopLog); none for a program that plays no visit.
   virtual SysopLog* sysop_log() { return nullptr; }
-  /// True to run the shared-file lock protocol as it was first worded (see LockFile); only the
-  /// stress test's machine says so, to measure what that rule loses.
-  virtual bool LiteralLockRule() const { return false; }
+  /// Another rule for the shared files' locks than the module's own (see LockRule); only a
+  /// test machine has one, to measure what the other rule loses.
+  virtual const LockRule* lock_rule() const { return nullptr; }
 };
 
 }  // namespace keldo

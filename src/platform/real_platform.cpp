@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "platform/console_client.h"
-#include "platform/console_server.h"
-#include "platform/console_slot.h"
-#include "platform/open_link.h"
+#include "platform/console/console_client.h"
+#include "platform/console/console_server.h"
+#include "platform/console/console_slot.h"
+#include "platform/link/open_link.h"
 #include "platform/terminal_console.h"
 
 namespace keldo {

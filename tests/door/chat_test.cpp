@@ -62,11 +62,11 @@ TEST_F(ChatTest, BothSidesTypeInTheirOwnColours) {
     ScreenModel theirs = CallerScreen();
     EXPECT_EQ(Trimmed(theirs.RowText(19)), kHeader);
     EXPECT_EQ(ChatRows(theirs), ChatRows(screen()));
-    EXPECT_EQ(door.time().DoorBusy, 1);
+    EXPECT_TRUE(door.time().DoorBusy);
   });
   EXPECT_TRUE(looked);
   for (int row = 19; row <= 24; ++row) EXPECT_EQ(Row(row), "") << row;
-  EXPECT_EQ(door.time().DoorBusy, 0);
+  EXPECT_FALSE(door.time().DoorBusy);
   EXPECT_EQ(door.output().CurrentColor, 11);
   EXPECT_EQ(door.output().CurrentBackground, 0);
 }
@@ -173,12 +173,12 @@ TEST_F(ChatTest, F2DuringAChatDoesNotStartASecondOne) {
 }
 
 TEST_F(ChatTest, F2WhileTheInboxIsDeliveredDoesNothing) {
-  time().DoorBusy = 1;
+  time().DoorBusy = true;
   F(2).SysopTypes("z");
   EXPECT_EQ(ReadKey(door), 'z');
   EXPECT_EQ(Row(19), "");
   EXPECT_TRUE(caller->sent_.empty());
-  EXPECT_EQ(door.time().DoorBusy, 1);
+  EXPECT_TRUE(door.time().DoorBusy);
 }
 
 TEST_F(ChatTest, ALongChatIsNotInactivityAndCountsAsActivityAfterwards) {

@@ -16,9 +16,9 @@
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "door/door_start.h"
-#include "door/door_state.h"
 #include "platform/screen_model.h"
 #include "support/case_name.h"
+#include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
@@ -62,11 +62,10 @@ void ExpectSame(const DoorConfig& g, const DoorConfig& w) {
   EXPECT_EQ(g.RecordMax, w.RecordMax);
 }
 
-struct ConfigDoor {
+struct ConfigDoor : testing::DoorFixture {
   void Write(std::string_view name, std::string_view text) {
     testing::WriteFile(dir.path() / std::string(name), text);
   }
-  ScreenModel& screen() { return platform.scripted_console().screen(); }
   bool ScreenHas(std::string_view text) { return screen().Text().find(text) != std::string::npos; }
   // Reads `name` and returns how the module ended, or nothing when it went on.
   std::optional<ModuleEnd> Read(std::string_view name) {
@@ -77,10 +76,6 @@ struct ConfigDoor {
     }
     return std::nullopt;
   }
-
-  testing::TempDir dir;
-  testing::ScriptedPlatform platform{dir.path()};
-  Door door{platform};
 };
 
 // --- What each line sets ------------------------------------------------------------------
@@ -330,17 +325,20 @@ TEST_F(ConfigDoorTest, ComPortZeroInTheFileReplacesThePortGiven) {
   setup.ComPort = 1;
   setup.ConfigName = "ZR.1";
   DoorStart(door, setup);
-  EXPECT_EQ(door.exit_step().ComPort, 0);
+  // Port 0: no caller's line.
+  EXPECT_TRUE(door.output().LocalSession);
+  EXPECT_FALSE(platform.opened_with.has_value());
 }
 
 TEST_F(ConfigDoorTest, WithoutComPortOrColourTheDoorKeepsItsOwn) {
-  OutputOf(door).ColorDisplay = false;
+  output().ColorDisplay = false;
   Write("ZR.1", "COMPORT 256\r\nDIGI\r\n");
   DoorSetup setup;
   setup.ComPort = 2;
   setup.ConfigName = "ZR.1";
   DoorStart(door, setup);
-  EXPECT_EQ(door.exit_step().ComPort, 2);
+  ASSERT_TRUE(platform.opened_with.has_value());
+  EXPECT_EQ(platform.opened_with->com_port, 2);
   EXPECT_FALSE(door.output().ColorDisplay);
   EXPECT_TRUE(door.config().Digi);
 }

@@ -166,10 +166,7 @@ TEST_F(DoorInputTest, WaitingBlocksInsteadOfSpinning) {
   struct Steady : testing::ScriptedLink {
     bool ByteAvailable() override { return !input.empty(); }
   };
-  auto steady = std::make_unique<Steady>();
-  testing::ScriptedLink* raw = steady.get();
-  LinkSlotOf(door) = std::move(steady);
-  output().LocalSession = false;
+  testing::ScriptedLink* raw = &testing::Remote(door, std::make_unique<Steady>());
   platform.fake_clock().on_advance = [&](int64_t) {
     if (++wakes == 30) raw->input.push_back('k');
   };

@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
            step();
          },
          1},
+        {"NameInput", [](const Door& d) { return d.input().NameInput ? 1 : 0; },
+         [](Door& d, const std::function<void()>& step) {
+           SetupOf(d).NavigationKeys = true;  // as start-up sets it for a game with them
+           ScopedNameInput scope(d);
+           step();
+         },
+         1},
     }),
     CaseName<ModeCase>);
 

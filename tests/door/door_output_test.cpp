@@ -14,9 +14,9 @@
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_input.h"
-#include "door/door_state.h"
 #include "platform/screen_model.h"
 #include "support/case_name.h"
+#include "support/door_fixture.h"
 #include "support/screen_text.h"
 #include "support/scripted_platform.h"
 #include "support/session.h"
@@ -32,22 +32,14 @@ std::string Csi(std::string_view rest) {
 }
 
 // A door of its own on a scripted platform; local until Remote() gives it a caller.
-struct OutputDoor {
+struct OutputDoor : testing::DoorFixture {
   testing::ScriptedLink& Remote() {
-    auto owned = std::make_unique<testing::ScriptedLink>();
-    link = owned.get();
-    output().LocalSession = false;
-    LinkSlotOf(door) = std::move(owned);
+    link = &DoorFixture::Remote();
     return *link;
   }
-  ScreenModel& screen() { return platform.scripted_console().screen(); }
-  DoorOutput& output() { return OutputOf(door); }
   std::string Row(int row) { return testing::TrimmedRow(screen(), row); }
   bool ScreenHas(std::string_view text) { return screen().Text().find(text) != std::string::npos; }
 
-  testing::TempDir dir;
-  testing::ScriptedPlatform platform{dir.path()};
-  Door door{platform};
   testing::ScriptedLink* link = nullptr;
 };
 

@@ -170,8 +170,8 @@ TEST(TimeCheckIdle, ThrowsTheCallerOutAfterThreeMinutesWithoutActivity) {
     f.input().LastActivity = c.last_activity;
     testing::SteadyLink& link = f.Caller();
     if (c.busy_until >= 0) {
-      f.time().DoorBusy = 1;
-      f.At(c.busy_until, [&] { f.time().DoorBusy = 0; });
+      f.time().DoorBusy = true;
+      f.At(c.busy_until, [&] { f.time().DoorBusy = false; });
     }
     for (int t = c.key_every; c.key_every > 0 && t <= c.keys_until; t += c.key_every) {
       f.At(t, [&] { link.input.push_back('x'); });

@@ -77,10 +77,10 @@ class InboxTest : public ::testing::Test, public testing::VisitFixture {
       std::map<int, std::string> rows;
       for (int row = 18; row <= 24; ++row) rows[row] = Row(row);
       seen.push_back(rows);
-      EXPECT_EQ(door.time().DoorBusy, 1) << "busy while a message is on screen";
+      EXPECT_TRUE(door.time().DoorBusy) << "busy while a message is on screen";
     });
     CheckInbox(visit);
-    EXPECT_EQ(door.time().DoorBusy, 0);
+    EXPECT_FALSE(door.time().DoorBusy);
     return seen;
   }
 
@@ -391,7 +391,7 @@ TEST_F(InboxTest, AMessageThatCannotBeRemovedIsNotApplied) {
   EXPECT_NE(screen().Text().find("Error: Opening Data -- Exiting"), std::string::npos);
   EXPECT_EQ(visit.Record.Get(player::BankMoney), 1000) << "the exit must not save it";
   EXPECT_EQ(ReadFile(file("OLM.5")), bytes);
-  EXPECT_EQ(door.time().DoorBusy, 0);
+  EXPECT_FALSE(door.time().DoorBusy);
   EXPECT_FALSE(Exists("OLM.X"));
 }
 
@@ -429,7 +429,7 @@ TEST_P(InboxRemovalFaultTest, SavesNothingAndLosesNoMessage) {
   EXPECT_EQ(Exists("TempM.5") ? ReadFile(file("TempM.5")) : "", c.temp_left);
   EXPECT_FALSE(Exists("OLM.X"));
   EXPECT_FALSE(Exists("TEMPM.X"));
-  EXPECT_EQ(door.time().DoorBusy, 0);
+  EXPECT_FALSE(door.time().DoorBusy);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,8 @@
 // moved by break-ins arrived (what left a pocket is in a bank); no record changed a byte outside
 // the fields these actions change; every news item stands whole; no lock file is left.
 //
-//   keldo_stress [--appenders K] [--messages M] [--visits V] [--literal-locks] [--deadline S]
+//   keldo_stress [--appenders K] [--messages M] [--visits V] [--other-programs-locks] [--deadline
+//   S]
 //                [--game-dir DIR] [--node-dir PATH]...
 //   keldo_stress --kills N      the kill run instead (see KillRun)
 //   keldo_stress --slow-holder MS   the recipients hold the message file's lock MS ms longer at
@@ -18,7 +19,8 @@
 // round them in turn, so with two paths half the nodes work through each.  Without it every node
 // uses the game directory itself.
 //
-// --literal-locks runs the lock protocol as it was first worded, as the baseline; nodes still
+// --other-programs-locks takes the locks by the rule the game's other programs follow, as the
+// baseline (testing::OtherProgramsLockRule); nodes still
 // running at the deadline (120 s) are killed and count as stuck.  Prints one
 // line of figures and "stress: ok" or the faults; the exit code is 0 only without a fault.
 #include <sys/wait.h>
@@ -42,7 +44,6 @@
 #include "data/maintenance.h"
 #include "data/player_record.h"
 #include "door/door.h"
-#include "door/door_state.h"
 #include "game/own_record.h"
 #include "game/visit.h"
 #include "messages/inbox.h"
@@ -53,6 +54,7 @@
 #include "platform/real_clock.h"
 #include "startup/run_module.h"
 #include "support/alley_session.h"
+#include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/pictures.h"
 #include "support/scripted_platform.h"
@@ -61,7 +63,9 @@
 namespace keldo {
 namespace {
 
+using testing::Plays;
 using testing::ReadFile;
+using testing::Remote;
 using testing::WriteFile;
 
 constexpr int kPlayers = 8;
@@ -91,10 +95,14 @@ class EnterLink : public Link {
 // screen nobody looks at, and a scripted caller.
 class StressPlatform : public Platform {
  public:
-  StressPlatform(std::filesystem::path dir, std::string keys, bool literal,
+  StressPlatform(std::filesystem::path dir, std::string keys, bool other_programs_rule,
                  FaultPlan* faults = nullptr)
-      : dir_(std::move(dir), faults), keys_(std::move(keys)), literal_(literal) {}
-  bool LiteralLockRule() const override { return literal_; }
+      : dir_(std::move(dir), faults),
+        keys_(std::move(keys)),
+        other_programs_rule_(other_programs_rule) {}
+  const LockRule* lock_rule() const override {
+    return other_programs_rule_ ? &other_programs_locks_ : nullptr;
+  }
   Clock& clock() override { return clock_; }
   LocalConsole& console() override { return console_; }
   const DataDir& data_dir() const override { return dir_; }
@@ -110,14 +118,15 @@ class StressPlatform : public Platform {
   testing::ScriptedConsole console_;
   DataDir dir_;
   std::string keys_;
-  bool literal_;
+  bool other_programs_rule_;
+  testing::OtherProgramsLockRule other_programs_locks_;
 };
 
 struct Options {
   int appenders = 32;
   int messages = 200;
   int visits = 5;  // per hacker
-  bool literal = false;
+  bool other_programs_locks = false;
   int deadline = 120;              // seconds for the whole run; nodes still running then are stuck
   int kills = 0;                   // > 0: the kill run instead (see KillRun)
   std::filesystem::path game_dir;  // empty: a new temporary directory
@@ -220,7 +229,7 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One appender: `messages` transfers, each of its number + 1 dollars, round the recipients, and
 // a news item with each.  Writes its worst time for one message and news item to stats.<k>.
 int Appender(const std::filesystem::path& dir, int k, const Options& o) {
-  StressPlatform platform(dir, "", o.literal);
+  StressPlatform platform(dir, "", o.other_programs_locks);
   Door door(platform);
   Visit visit(door, {});
   visit.DateText = "12/20/26";
@@ -250,17 +259,14 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
 int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   std::optional<SlowHolder> slow;
   if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
-  StressPlatform platform(dir, "", o.literal, slow ? &slow->plan() : nullptr);
+  StressPlatform platform(dir, "", o.other_programs_locks, slow ? &slow->plan() : nullptr);
   Door door(platform);
-  auto link = std::make_unique<EnterLink>();
-  EnterLink& caller = *link;
-  LinkSlotOf(door) = std::move(link);
-  OutputOf(door).LocalSession = false;
+  EnterLink& caller = Remote(door, std::make_unique<EnterLink>());
   Visit visit(door, {"1", std::to_string(who), "0", "3", "3", "60", "1"});
   visit.DateText = "12/20/26";
   visit.PlayerFileName = "ZELTOR.DAT";
   visit.CurrentPlayer = static_cast<int16_t>(who);
-  SetupOf(door).User = &visit;
+  Plays(door, visit);
   const std::string inbox = MessageFileName(who);
   // What the caller saw goes to seen.<player> as it comes, so a node killed at the deadline
   // still tells what it delivered.
@@ -295,7 +301,7 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
     int victim = kRecipients[(who + v) % std::size(kRecipients)];
     std::string keys =
         "A" + std::to_string(PinOf(victim)) + "\rYD" + std::to_string(kDeposit) + "\rQ";
-    StressPlatform platform(dir, keys, o.literal);
+    StressPlatform platform(dir, keys, o.other_programs_locks);
     std::vector<std::string> params = {"1", std::to_string(who), "0", "3", "3", "60", "1"};
     int code = RunModule(params, platform);
     if (code != 0) {
@@ -465,8 +471,8 @@ int Main(int argc, char** argv) {
       {"--kills", &o.kills},         {"--slow-holder", &o.slow_holder}};
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    bool known = arg == "--literal-locks";
-    if (known) o.literal = true;
+    bool known = arg == "--other-programs-locks";
+    if (known) o.other_programs_locks = true;
     if ((arg == "--game-dir" || arg == "--node-dir") && i + 1 < argc) {
       std::filesystem::path path = argv[++i];
       if (arg == "--game-dir") {
@@ -485,7 +491,7 @@ int Main(int argc, char** argv) {
     if (!known) {
       std::fprintf(stderr,
                    "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
-                   "[--literal-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
+                   "[--other-programs-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
                    "[--game-dir DIR] [--node-dir PATH]...\n");
       return 2;
     }
@@ -637,7 +643,7 @@ int Main(int argc, char** argv) {
   std::printf(
       "stress: %s rule, %d appenders x %d messages, %d visits: %d of %d delivered, %d news "
       "items, %.1f messages/s sent, worst append %.3f s, %.2f s in all\n",
-      o.literal ? "literal" : "our", o.appenders, o.messages,
+      o.other_programs_locks ? "the other programs'" : "our", o.appenders, o.messages,
       o.visits * static_cast<int>(std::size(kHackers)), delivered, o.appenders * o.messages, items,
       o.appenders * o.messages / send_seconds, worst, seconds);
   if (o.slow_holder >= 0) {

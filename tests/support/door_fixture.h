@@ -12,21 +12,35 @@
 
 namespace keldo::testing {
 
+/// Makes `door` remote, as DoorStart does with a caller's line: its output goes to `link`.
+/// Returns the link, for the caller's side of the test.
+template <typename CallerLink>
+CallerLink& Remote(Door& door, std::unique_ptr<CallerLink> link) {
+  CallerLink& ref = *link;
+  OutputOf(door).LocalSession = false;
+  LinkSlotOf(door) = std::move(link);
+  return ref;
+}
+
+/// Makes `door` remote with a scripted caller.
+inline ScriptedLink& Remote(Door& door) {
+  return Remote(door, std::make_unique<ScriptedLink>());
+}
+
+/// `door` runs `user`'s game, as start-up makes it.
+inline void Plays(Door& door, DoorUser& user) {
+  SetupOf(door).User = &user;
+}
+
 /// A door on a scripted platform in its own temp directory, for tests of single operations.
 struct DoorFixture {
   DoorFixture() : platform(dir.path()), door(platform) {}
 
   /// Makes the door remote: output goes to a scripted caller.
-  ScriptedLink& Remote() {
-    auto link = std::make_unique<ScriptedLink>();
-    ScriptedLink& ref = *link;
-    output().LocalSession = false;
-    LinkSlotOf(door) = std::move(link);
-    return ref;
-  }
+  ScriptedLink& Remote() { return testing::Remote(door); }
 
   /// The door runs `user`'s game, as start-up makes it.
-  void Plays(DoorUser& user) { setup().User = &user; }
+  void Plays(DoorUser& user) { testing::Plays(door, user); }
 
   // The door's state, for a test to set as a started door would have it.
   DoorSetup& setup() { return SetupOf(door); }

@@ -34,8 +34,6 @@ struct LiveDoor : DoorFixture {
   LiveDoor() {
     clock().set_idle_limit_ms(3LL * 24 * 3600 * 1000);
     time().TimeWatch = true;
-    setup().StatusColorFore = 14;
-    setup().StatusColorBack = 1;
     setup().Title = "Zeltor Keldo v2.53";
     setup().TimeoutMarker = "**** TIMEOUT ****";
     SetSessionLimits(door, 1, 60);
@@ -75,10 +73,7 @@ struct LiveDoor : DoorFixture {
 
   /// The door talks to a caller who stays on the line.
   SteadyLink& Caller() {
-    auto link = std::make_unique<SteadyLink>();
-    caller = link.get();
-    output().LocalSession = false;
-    LinkSlotOf(door) = std::move(link);
+    caller = &testing::Remote(door, std::make_unique<SteadyLink>());
     return *caller;
   }
 

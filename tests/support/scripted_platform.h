@@ -10,6 +10,7 @@
 #include "platform/fault_plan.h"
 #include "platform/platform.h"
 #include "support/fake_clock.h"
+#include "support/other_programs_lock_rule.h"
 
 namespace keldo::testing {
 
@@ -97,7 +98,9 @@ class ScriptedPlatform : public Platform {
   const DataDir& data_dir() const override { return dir_; }
   std::optional<std::string> GetEnv(const char* name) const override;
   std::unique_ptr<Link> OpenLink(const LinkSettings& settings) override;
-  bool LiteralLockRule() const override { return literal_lock_rule; }
+  const LockRule* lock_rule() const override {
+    return other_programs_lock_rule ? &other_programs_rule_ : nullptr;
+  }
 
   FakeClock& fake_clock() { return clock_; }
   /// Makes the data directory's chosen operations fail (see FaultPlan).
@@ -119,8 +122,9 @@ class ScriptedPlatform : public Platform {
   const std::vector<RecordingSysopLog::Entry>& logged() const { return sysop_log_.entries; }
   std::map<std::string, std::string> env;
   std::optional<LinkSettings> opened_with;
-  /// True: the shared files' locks follow the rule as first worded (see LockFile).
-  bool literal_lock_rule = false;
+  /// True: the shared files' locks follow the rule the game's other programs follow
+  /// (OtherProgramsLockRule).
+  bool other_programs_lock_rule = false;
 
   /// What happened on the caller's line; kept after the door has destroyed the link.
   struct CallerLog {
@@ -136,6 +140,7 @@ class ScriptedPlatform : public Platform {
   ScriptedConsole console_;
   FaultPlan faults_;
   DataDir dir_;
+  OtherProgramsLockRule other_programs_rule_;
   RecordingSysopLog sysop_log_;
   std::shared_ptr<CallerLog> caller_ = std::make_shared<CallerLog>();
 };

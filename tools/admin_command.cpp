@@ -85,7 +85,8 @@ constexpr AdminCommand kCommands[] = {
      "  each NODE's configuration (ZR.NODE or ddplus.ctl; default: every ZR.<n> there, else\n"
      "  node 1): that it parses, COMPORT 0, a COMDEVICE that is missing or no tty,\n"
      "  LOCALSCREEN ON; its console socket keldo-NODE.sock free (a live one: a node running);\n"
-     "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone.\n"
+     "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone, of\n"
+     "  another host, of a running process that is no node, or that are no regular file.\n"
      "Run as root on a directory of another user, it checks as that user.  Exit code 0 when\n"
      "all is good, 1 when a problem was found.\n",
      1, 1 + 256, RunCheck},
@@ -103,12 +104,14 @@ constexpr AdminCommand kCommands[] = {
      "Lists every node running in the game in DIR (default: the current directory), found from\n"
      "the console sockets keldo-NODE.sock that answer: node, player number and alias, where in\n"
      "the alley the caller is, the minutes left, the minutes idle, and whether a viewer is\n"
-     "attached.  A socket nobody answers on (left by a node that was killed) is removed.\n",
+     "attached.  A socket nobody answers on (left by a node that was killed) is removed.\n"
+     "Run as root on a directory of another user, it asks the nodes as that user.\n",
      0, 1, RunNodes},
     {"eject", "NODE [DIR]", "end the visit on a running node, as the sysop's F10 does",
      "Ends the visit on node NODE (0..255) of the game in DIR (default: the current directory)\n"
      "at whatever prompt the caller is at: the caller is told the sysop ends the game, the\n"
-     "record is written back and the node ends with exit code 0.\n",
+     "record is written back and the node ends with exit code 0.  Run as root on a directory\n"
+     "of another user, it asks the node as that user.\n",
      1, 2, RunEject},
     // Session recordings.
     {"replay", "[--speed N] [--idle SECONDS] FILE", "play a session recording in the terminal",

@@ -1,6 +1,4 @@
 // check: what a node that stopped leaves in the game directory.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <map>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "door/door.h"
 #include "game_check.h"
 #include "lock/file_lock.h"
+#include "platform/files.h"
 #include "platform/process_identity.h"
 
 namespace keldo::admin {
@@ -76,6 +75,67 @@ void CheckLocks(Door& door, const std::vector<std::string>& names, CheckFindings
   }
 }
 
+// A marker whose process runs here but is no node of this game: a node works in its game
+// directory.  When its directory may not be looked at (another user's process) the program's
+// name has to do.
+bool NoNodeOfThisGame(const ProcessView& view) {
+  if (view.works_in) return !*view.works_in;
+  return view.command != "keldo";
+}
+
+// The line for marker `name` of `player`, "" when the marker is as a node leaves it while it
+// plays (or there is none).
+std::string MarkerProblem(Door& door, const std::string& name, int player,
+                          const std::string& own_host) {
+  const std::string who = "player " + std::to_string(player);
+  const EntryInfo entry = door.files.Entry(name);
+  if (entry.kind == EntryInfo::Kind::kMissing) return {};
+  // What stands under the name when it is not a regular file.
+  std::string_view shape = KindName(entry.kind);
+  if (entry.kind == EntryInfo::Kind::kDirectory) {
+    // A node replaces whatever stands under the name, but cannot remove a directory.
+    return name + " is a directory, not a marker a node writes: every visit of " + who +
+           " ends at its start with error 11 (\"Error: Opening ia\") until it is removed; "
+           "remove it, and see who may write the game directory";
+  }
+  AlleyMarker marker = ReadAlleyMarker(door, name);
+  if (!shape.empty()) {
+    const std::string what = name + " is " + std::string(shape) +
+                             ", not a marker a node writes (someone who may write the game "
+                             "directory put it there): ";
+    if (marker.state == MarkerState::kLive) {
+      return what + "it leads to the marker of a running process (\"" + ShownText(marker.identity) +
+             "\"), so " + who +
+             " is turned away as in the alley on another node at every visit; delete it";
+    }
+    return what + who +
+           "'s next node removes it (writing nothing where it leads) and marks him anew; "
+           "delete it";
+  }
+  if (marker.state == MarkerState::kStale) {
+    return name + " is stale: the node that marked " + who + " as in the alley is gone (\"" +
+           ShownText(marker.identity) + "\"); his next node replaces it, or delete it";
+  }
+  if (marker.state != MarkerState::kLive) return {};
+  std::string host = MarkerHost(marker.identity);
+  if (!host.empty() && host != own_host) {
+    return name + " was made by a node on host " + ShownText(host) +
+           ", which cannot be looked at from here: " + who +
+           " cannot play until it goes; if that node is gone, delete it";
+  }
+  ProcessView view = ViewProcess(marker.identity, door.files.path());
+  if (!NoNodeOfThisGame(view)) return {};
+  std::string process = "pid " + std::to_string(view.pid);
+  if (!view.command.empty()) process += " (" + ShownText(view.command) + ")";
+  std::string where = view.works_in ? "it works in " + ShownText(view.where)
+                                    : std::string("a program of another user, not keldo");
+  return name + " names " + process + ", a running process that is no node of this game (" + where +
+         "): " + who +
+         " is turned away as in the alley on another node at every visit while it runs; "
+         "delete " +
+         name;
+}
+
 void CheckMarkers(Door& door, const std::vector<std::string>& names, CheckFindings& findings) {
   const std::string own_host = MarkerHost(OwnProcessIdentity());
   for (const std::string& name : names) {
@@ -83,19 +143,8 @@ void CheckMarkers(Door& door, const std::vector<std::string>& names, CheckFindin
     if (!upper.starts_with("INALLEY.")) continue;
     std::optional<int64_t> player = NumberArgument(upper.substr(8), 0, 32767);
     if (!player || upper != UpperCase(PresenceFileName(static_cast<int>(*player)))) continue;
-    AlleyMarker marker = ReadAlleyMarker(door, name);
-    std::string host = MarkerHost(marker.identity);
-    if (marker.state == MarkerState::kStale) {
-      findings.problems.push_back(name + " is stale: the node that marked player " +
-                                  std::to_string(*player) + " as in the alley is gone (\"" +
-                                  ShownText(marker.identity) +
-                                  "\"); his next node replaces it, or delete it");
-    } else if (marker.state == MarkerState::kLive && !host.empty() && host != own_host) {
-      findings.problems.push_back(name + " was made by a node on host " + ShownText(host) +
-                                  ", which cannot be looked at from here: player " +
-                                  std::to_string(*player) +
-                                  " cannot play until it goes; if that node is gone, delete it");
-    }
+    std::string problem = MarkerProblem(door, name, static_cast<int>(*player), own_host);
+    if (!problem.empty()) findings.problems.push_back(problem);
   }
 }
 

@@ -32,7 +32,9 @@ bool PlayerPresence::Enter(Door& door, int player) {
     std::optional<std::string> standing = MarkerText(door, name);
     if (standing && ProcessStillRuns(*standing)) return false;
   }
-  File file = OpenChecked(door, lock, name, OpenMode::kCreate, "ia");
+  // Made anew, as every file of the module's own: what stands under the name (a marker whose
+  // node is gone, or a link someone planted) is removed, never written through.
+  File file = OpenChecked(door, lock, name, OpenMode::kFresh, "ia");
   bool written = file.Write(identity + "\n");
   if (!file.Close() || !written) {
     // A full disk: the visit goes on without a marker, as it would have before markers

@@ -32,7 +32,8 @@ enum class OpenMode {
   kReadWrite,   // existing file, read and write, never truncated
   kCreate,      // created, or emptied when it exists
   kCreateNew,   // created; fails when the file exists
-  kAppend,      // created when missing, written at the end, never truncated
+  kAppend,      // created when missing (exclusively: a link to nothing does not make its
+                // target), written at the end, never truncated
   kFresh,       // a file of the module's own, made anew: whatever stands under the name (a file
                 // or a symbolic link, which is not followed) is removed, then the file is created
                 // exclusively, so nothing the name pointed to is ever written
@@ -45,6 +46,10 @@ struct EntryInfo {
   int64_t size = 0;
   int64_t modified_ns = 0;  // when its contents last changed, in nanoseconds since 1970
 };
+
+/// What stands there, as a line for the sysop calls it: "a directory", "a symbolic link", "a
+/// FIFO", "a socket" or "a device"; empty for a regular file, nothing, or anything else.
+std::string_view KindName(EntryInfo::Kind kind);
 
 /// The game's data directory.  The game spells its DOS names in several cases, so every name
 /// is looked up without regard to case: an existing `zeltor.dat` answers to `ZELTOR.DAT`.  A

@@ -109,24 +109,11 @@ constexpr size_t kDropFileLimit = 64 * 1024;
   RunTimeError(code, line);
 }
 
-std::string_view KindText(EntryInfo::Kind kind) {
-  switch (kind) {
-    case EntryInfo::Kind::kDirectory:
-      return "a directory";
-    case EntryInfo::Kind::kLink:
-      return "a symbolic link, which is not followed";
-    case EntryInfo::Kind::kFifo:
-      return "a FIFO";
-    case EntryInfo::Kind::kDevice:
-      return "a device";
-    case EntryInfo::Kind::kSocket:
-      return "a socket";
-    case EntryInfo::Kind::kMissing:
-    case EntryInfo::Kind::kFile:
-    case EntryInfo::Kind::kOther:
-      break;
-  }
-  return "not a regular file";
+// What stands in a drop file's place, for its error line.
+std::string KindText(EntryInfo::Kind kind) {
+  if (kind == EntryInfo::Kind::kLink) return "a symbolic link, which is not followed";
+  std::string_view name = KindName(kind);
+  return name.empty() ? "not a regular file" : std::string(name);
 }
 
 // The text of drop file `name` in `dir`, shown as `shown`.  Only a regular file is read, never
@@ -139,7 +126,7 @@ std::string ReadAt(Door& door, const DataDir& dir, std::string_view name,
   EntryInfo entry = dir.Entry(name);
   if (entry.kind == EntryInfo::Kind::kMissing) DropFileError(door, lead + "is missing!", 103);
   if (entry.kind != EntryInfo::Kind::kFile) {
-    DropFileError(door, lead + "is " + std::string(KindText(entry.kind)) + "!", 103);
+    DropFileError(door, lead + "is " + KindText(entry.kind) + "!", 103);
   }
   errno = 0;
   std::optional<File> file = File::Open(dir, name, OpenMode::kReadNoLink);

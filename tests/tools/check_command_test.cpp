@@ -62,6 +62,33 @@ std::string IdentityOfAnEndedProcess() {
   return identity;
 }
 
+// The identity of a process that works in `dir`, as a node works in its game directory; it runs
+// until the test program ends (it waits for the end of a pipe the test program holds).
+std::string IdentityOfAProcessIn(const fs::path& dir) {
+  int ready[2];
+  int hold[2];
+  EXPECT_EQ(::pipe(ready), 0);
+  EXPECT_EQ(::pipe(hold), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(hold[1]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(1);
+    std::string identity = OwnProcessIdentity();
+    (void)!::write(ready[1], identity.data(), identity.size());
+    ::close(ready[1]);
+    char byte;
+    (void)!::read(hold[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(hold[0]);  // hold[1] stays open: the child lives as long as the test program
+  std::string identity;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(ready[0], buffer, sizeof buffer)) > 0;) identity.append(buffer, n);
+  ::close(ready[0]);
+  return identity;
+}
+
 // Gives the directory and its files to uid and gid 65534; false when that cannot be done.
 bool GiveToNobody(const fs::path& dir) {
   if (::chown(dir.c_str(), 65534, 65534) != 0) return false;
@@ -252,10 +279,44 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             "INALLEY.2 is stale: the node that marked player 2 as in the alley is gone"},
         CheckCase{"LiveMarker",
+                  [](const fs::path& d) {
+                    testing::WriteFile(d / "INALLEY.2", IdentityOfAProcessIn(d) + "\n");
+                  },
+                  {},
+                  ""},
+        // The test program itself runs, but works elsewhere: no node of this game.
+        CheckCase{"MarkerOfAnUnrelatedProcess",
                   [](const fs::path&
                          d) { testing::WriteFile(d / "INALLEY.2", OwnProcessIdentity() + "\n"); },
                   {},
-                  ""},
+                  "INALLEY.2 names pid " + std::to_string(::getpid()) + " (",
+                  "a running process that is no node of this game (it works in " +
+                      fs::current_path().string() +
+                      "): player 2 is turned away as in the alley on another node at every "
+                      "visit while it runs; delete INALLEY.2"},
+        CheckCase{"DirectoryAsMarker",
+                  [](const fs::path& d) { fs::create_directory(d / "INALLEY.2"); },
+                  {},
+                  "INALLEY.2 is a directory, not a marker a node writes: every visit of player 2 "
+                  "ends at its start with error 11"},
+        CheckCase{"FifoAsMarker",
+                  [](const fs::path& d) { ::mkfifo((d / "INALLEY.2").c_str(), 0600); },
+                  {},
+                  "INALLEY.2 is a FIFO, not a marker a node writes",
+                  "player 2's next node removes it"},
+        CheckCase{"LinkAsMarker",
+                  [](const fs::path& d) { fs::create_symlink("ZELTOR.DAT", d / "INALLEY.2"); },
+                  {},
+                  "INALLEY.2 is a symbolic link, not a marker a node writes",
+                  "player 2's next node removes it (writing nothing where it leads)"},
+        CheckCase{"LinkToALiveMarker",
+                  [](const fs::path& d) {
+                    testing::WriteFile(d / "INALLEY.3", IdentityOfAProcessIn(d) + "\n");
+                    fs::create_symlink("INALLEY.3", d / "INALLEY.2");
+                  },
+                  {},
+                  "INALLEY.2 is a symbolic link, not a marker a node writes",
+                  "so player 2 is turned away as in the alley on another node at every visit"},
         CheckCase{"MarkerOfAnotherHost",
                   [](const fs::path&
                          d) { testing::WriteFile(d / "INALLEY.3", "4242 17 0-1-2 elsewhere\n"); },

@@ -30,16 +30,18 @@ enum class Need { kAlways, kInUse, kWhenThere };
 struct GameFile {
   std::string_view name;
   Need need;
-  Access access;             // as the module opens it
-  size_t least;              // the bytes the module reads from it at least
-  std::string_view missing;  // what a missing one does and what to do
+  Access access;              // as the module opens it
+  size_t least;               // the bytes the module reads from it at least
+  std::string_view missing;   // what a missing one does and what to do
+  bool may_be_empty = false;  // an empty one is a file of the game too, `least` or not
 };
 
 // What the module opens in normal mode (the module list, VOD.DAT, is checked on its own).
 constexpr GameFile kGameFiles[] = {
     {"ZELTOR.DAT", Need::kAlways, Access::kReadWrite, PlayerRecord::kSize,
      "every visit ends at its start (\"Does Not Exist!\", ZR.ERR); put the game's player file "
-     "here"},
+     "here (or make an empty game with `keldo-admin new-game`)",
+     true},
     {"ALLEY.Ans", Need::kAlways, Access::kRead, 0,
      "every visit ends at its start (\"Does Not Exist!\", ZR.ERR); copy it from a directory "
      "`keldo-admin demo` wrote"},
@@ -193,7 +195,8 @@ void CheckGameFiles(Door& door, CheckFindings& findings) {
       }
       continue;
     }
-    if (*size >= 0 && static_cast<size_t>(*size) < file.least) {
+    if (*size >= 0 && static_cast<size_t>(*size) < file.least &&
+        !(file.may_be_empty && *size == 0)) {
       findings.problems.push_back(std::string(file.name) + " holds " + std::to_string(*size) +
                                   " bytes, less than the " + std::to_string(file.least) +
                                   " the module reads: a visit that reads it ends with run-time "
@@ -202,7 +205,10 @@ void CheckGameFiles(Door& door, CheckFindings& findings) {
     if (file.name == "ZELTOR.DAT" && *size >= 0) {
       int64_t players = *size / static_cast<int64_t>(PlayerRecord::kSize);
       findings.facts.push_back("ZELTOR.DAT holds " + std::to_string(players) +
-                               (players == 1 ? " player" : " players"));
+                               (players == 1 ? " player" : " players") +
+                               (players == 0 ? " yet (callers sign up with ENROL ON; keldo-admin "
+                                               "add makes one)"
+                                             : ""));
     }
   }
   CheckModuleList(door, findings);

@@ -155,8 +155,10 @@ void CheckLeftovers(Door& door, CheckFindings& findings) {
   CheckLocks(door, names, findings);
   if (FileExists(door.files, "ZR.ERR")) {
     findings.problems.push_back(
-        "ZR.ERR is there: a node stopped because a file it needs was missing (its screen said "
-        "which; see the lines above); once that is fixed, delete ZR.ERR");
+        "ZR.ERR is there: a node stopped because a file it needs was missing; the node's line "
+        "in the sysop's log names it (end=\"<file> does not exist\": in the node's LOGFILE, "
+        "else journalctl -t keldo, or KELDO.LOG here without a system log), and so does a line "
+        "above while it is still missing; once that is fixed, delete ZR.ERR");
   }
   CheckMarkers(door, names, findings);
 }

@@ -38,6 +38,10 @@ std::string_view ErrorText(DoorConfigError error) {
       return "LOCALSCREEN takes ON or OFF";
     case DoorConfigError::kRealNames:
       return "REALNAMES takes ON or OFF";
+    case DoorConfigError::kEnrol:
+      return "ENROL takes ON or OFF";
+    case DoorConfigError::kNewDay:
+      return "NEWDAY takes ON or OFF";
   }
   return {};
 }
@@ -194,6 +198,7 @@ void CheckNode(Door& door, int node, CheckFindings& findings) {
                                 " (a directory keldo-admin demo wrote has one)");
   } else {
     CheckConfig(node, name, *bytes, findings);
+    CheckLogLines(door, node, name, *bytes, findings);
   }
   CheckConsoleSocket(door, node, findings);
 }

@@ -1,20 +1,13 @@
 #include "demo_game.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "assets.h"
 #include "data/academy_times.h"
-#include "data/maintenance.h"
-#include "data/module_list.h"
 #include "data/partner_file.h"
 #include "data/player_record.h"
+#include "game_writer.h"
 #include "messages/message_file.h"
 
 namespace keldo::admin {
@@ -84,25 +77,6 @@ PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   return record;
 }
 
-// Writes `bytes` to a new file; an existing file is kept as it is.
-bool WriteNew(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return true;
-    *error = path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) *error = path.string() + ": cannot be written";
-  return ok;
-}
-
-template <size_t N>
-std::string_view BytesOf(const ByteRecord<N>& record) {
-  return {reinterpret_cast<const char*>(record.bytes().data()), N};
-}
-
 // What waits for Sarge (player 0) at his first visit: one message of each kind a player meets
 // early, as other players and the main game would have written them.
 std::string DemoMessages() {
@@ -133,32 +107,18 @@ PartnerTable DemoPartners() {
 }  // namespace
 
 bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    *error = dir.string() + ": " + ec.message();
-    return false;
-  }
-
   std::string players;
   for (size_t i = 0; i < std::size(kPlayers); ++i) {
     players += BytesOf(MakePlayer(static_cast<int>(i), kPlayers[i]));
   }
   PlayerRecord open_slot;
   open_slot.Set(player::PlayerNo, static_cast<uint8_t>(std::size(kPlayers)));
-  open_slot.Set(player::Alias, kOpenAccountAlias);
+  open_slot.Set(player::Alias, kOpenAccount);
   players += BytesOf(open_slot);
 
-  ModuleList modules = ModuleList::Defaults();
+  ModuleList modules = AlleyModuleList();
   modules.SetMenuName(0, "MAIN STREET");
   modules.SetExeName(0, "ZELTOR.EXE");
-  modules.SetMenuName(1, "MAIN STREET");
-  modules.SetExeName(1, "KELDO.EXE");
-
-  Maintenance settings;
-  settings.Set(maintenance::AtmStealPercent, int32_t{5});
-  settings.Set(maintenance::AtmHackLimit, int32_t{3});
-  settings.Set(maintenance::MaxHealth, int32_t{150});
 
   // The seventh parameter decides: 0 is a local session, any other number a caller on the line
   // the README's worked set-ups add (FOSSIL, SOCKET, ...).  No COMPORT here: with COMPORT 0 a
@@ -175,30 +135,20 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
            "STATUS ON\r\n";
   };
 
-  struct Output {
-    std::string name;
-    std::string bytes;
-  };
-  std::vector<Output> outputs = {
+  std::vector<GameFile> files = {
       {"ZELTOR.DAT", players},
       {"ZIRAVED.DAT", players},
-      {"VOD.DAT", std::string(BytesOf(modules))},
-      {"ZRMAINT.DAT", std::string(BytesOf(settings))},
+      {"VOD.DAT", BytesOf(modules)},
       {"ZR.1", config_for(1)},
       {"ZR.2", config_for(2)},
       {"ZA.0", config_for(0)},
       {"zpa.dat", AcademyFile()},
       {"Highs.dat", std::string(kHighs)},
-      {"PARTNER.DAT", std::string(BytesOf(DemoPartners()))},
+      {"PARTNER.DAT", BytesOf(DemoPartners())},
       {"OLM.0", DemoMessages()},
   };
-  for (const Asset& asset : Assets()) {
-    outputs.push_back({std::string(asset.name), std::string(asset.bytes)});
-  }
-  for (const Output& out : outputs) {
-    if (!WriteNew(dir / out.name, out.bytes, error)) return false;
-  }
-  return true;
+  for (GameFile& file : CommonGameFiles()) files.push_back(std::move(file));
+  return WriteGameFiles(dir, files, error);
 }
 
 }  // namespace keldo::admin

@@ -1,5 +1,5 @@
 #include "commands.h"
-#include "daily_flags.h"
+#include "data/daily_flags.h"
 #include "game_dir.h"
 #include "game_owner.h"
 #include "player_update.h"
@@ -13,7 +13,7 @@ int RunNewDay(const std::vector<std::string>& args, CommandIo& io) {
   GameDir game(args[0]);
   int cleared = 0;
   std::optional<ModuleEnd> end = game.Run([&] {
-    cleared = UpdatePlayers(game.door(), std::nullopt,
+    cleared = UpdatePlayers(game.door(), kPlayerFile, std::nullopt,
                             [](int, PlayerRecord& record) { return ClearDailyFlags(record); });
   });
   if (end) {

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "commands.h"
-#include "daily_flags.h"
+#include "data/daily_flags.h"
 #include "data/game_tables.h"
 #include "data/player_scan.h"
 #include "game_dir.h"

@@ -4,6 +4,16 @@
 #include "data/player_scan.h"
 
 namespace keldo {
+namespace {
+
+// An alias no caller plays: a free slot's, also with colour codes, other capitals or blanks
+// around it.
+bool NobodysAlias(std::string_view alias) {
+  std::string key = NameKey(alias);
+  return key.empty() || key == NameKey(kOpenAccount);
+}
+
+}  // namespace
 
 std::string CallerNameKey(std::string_view name) {
   size_t begin = 0;
@@ -13,29 +23,25 @@ std::string CallerNameKey(std::string_view name) {
   return UpperCase(name.substr(begin, end - begin));
 }
 
-std::string RecordNameKey(std::string_view name) {
+std::string NameKey(std::string_view name) {
   return CallerNameKey(StripCodes(name));
 }
 
-bool IsFreeSlot(std::string_view alias) {
-  std::string key = RecordNameKey(alias);
-  return key.empty() || key == RecordNameKey(kOpenAccountAlias);
-}
-
 bool AliasIsHandle(std::string_view alias, std::string_view handle) {
-  return !IsFreeSlot(alias) && RecordNameKey(alias) == CallerNameKey(handle);
+  return !NobodysAlias(alias) && NameKey(alias) == CallerNameKey(handle);
 }
 
 bool SameAlias(std::string_view alias, std::string_view other) {
-  return !IsFreeSlot(alias) && RecordNameKey(alias) == RecordNameKey(other);
+  std::string key = NameKey(alias);
+  return !key.empty() && key == NameKey(other);
 }
 
 int MatchStrength(const PlayerRecord& record, const CallerNames& caller, const MatchRules& rules) {
   const std::string alias = record.Get(player::Alias);
-  if (IsFreeSlot(alias)) return 0;
+  if (IsFreeSlot(record) || NobodysAlias(alias)) return 0;
   if (AliasIsHandle(alias, caller.Handle)) return 2;
   if (rules.RealNames) {
-    const std::string real_name = RecordNameKey(record.Get(player::RealName));
+    const std::string real_name = NameKey(record.Get(player::RealName));
     if (!real_name.empty() && real_name == CallerNameKey(caller.RealName)) return 1;
   }
   return 0;

@@ -25,26 +25,23 @@ struct MatchRules {
   bool RealNames = false;
 };
 
-/// A BBS name as it is compared: blanks at both ends dropped, letters in capitals, nothing else
-/// changed (a backtick in a handle is a character of the handle).
+/// A name from the player file as players are matched by it: the game's colour codes (a backtick
+/// and the character after it) removed, blanks at both ends dropped, letters in capitals.
+/// "`!Vera `3Vice " gives "VERA VICE".
+std::string NameKey(std::string_view name);
+
+/// A BBS caller's name as it is compared: blanks at both ends dropped, letters in capitals,
+/// nothing else changed (a backtick in a handle is a character of the handle).
 std::string CallerNameKey(std::string_view name);
 
-/// A name from the player file as it is compared: the game's colour codes (a backtick and the
-/// character after it) removed, then as CallerNameKey.  "`!Vera `3Vice " gives "VERA VICE".
-std::string RecordNameKey(std::string_view name);
-
-/// True for the alias of a free slot of the player file: empty (colour codes aside) or
-/// "\xAEOPEN ACCOUNT\xAF", in any case and with blanks or colour codes around it.  A free slot
-/// is nobody's record, whatever its other fields still hold.
-bool IsFreeSlot(std::string_view alias);
-
 /// The drop-file start's comparison: true when a caller with the BBS handle `handle` plays the
-/// record whose alias is `alias` (RecordNameKey of the alias is CallerNameKey of the handle, and
-/// the alias is no free slot's).
+/// record whose alias is `alias`: NameKey of the alias is CallerNameKey of the handle, and the
+/// alias is no free slot's (empty, or "\xAEOPEN ACCOUNT\xAF", once colour codes, case and the
+/// blanks at either end are left out).
 bool AliasIsHandle(std::string_view alias, std::string_view handle);
 
-/// True when one BBS handle would play the records of both aliases: the test for an alias that
-/// a new record must not share with an existing one.
+/// True when two aliases (a record's and a new player's, say) name the same player: their
+/// NameKeys are equal and not empty.  A BBS handle that plays a record of one plays the other.
 bool SameAlias(std::string_view alias, std::string_view other);
 
 /// How well `record` matches `caller` under `rules`: 2 its alias is the handle, 1 its real name

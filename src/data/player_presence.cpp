@@ -24,6 +24,28 @@ std::string PresenceFileName(int player) {
   return "INALLEY." + std::to_string(player);
 }
 
+AlleyMarker ReadAlleyMarker(Door& door, std::string_view name) {
+  AlleyMarker marker;
+  if (!door.files.Exists(name)) return marker;
+  // The node writes the marker under this lock, so a marker read under it is never one
+  // half written.
+  FileLock lock = LockFile(door, name, false);
+  std::optional<File> file = File::Open(door.files, name, OpenMode::kRead);
+  if (!file) {
+    marker.state = door.files.Exists(name) ? MarkerState::kStale : MarkerState::kNone;
+    return marker;
+  }
+  std::optional<std::string> text = file->ReadAll(kPresenceFileLimit);
+  if (text && !text->empty() && text->back() == '\n') text->pop_back();
+  marker.identity = text.value_or("");
+  marker.state = text && ProcessStillRuns(*text) ? MarkerState::kLive : MarkerState::kStale;
+  return marker;
+}
+
+AlleyMarker PlayerMarker(Door& door, int player) {
+  return ReadAlleyMarker(door, PresenceFileName(player));
+}
+
 bool PlayerPresence::Enter(Door& door, int player) {
   std::string name = PresenceFileName(player);
   std::string identity = OwnProcessIdentity();

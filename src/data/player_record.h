@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/byte_record.h"
@@ -40,8 +41,14 @@ namespace player {
 /// The most players this module lists or searches (players 0..149).
 inline constexpr int kMaxPlayers = 150;
 
-/// The Alias of a free slot, a record the main game has not given to a player (an empty Alias is
-/// one too).
-inline constexpr std::string_view kOpenAccountAlias = "\xAEOPEN ACCOUNT\xAF";
+/// The alias of a free slot: the main game leaves it in the record of a player it deleted.
+inline constexpr std::string_view kOpenAccount = "\xAEOPEN ACCOUNT\xAF";
+
+/// A record that is nobody's: its alias is empty or kOpenAccount.  Such a record is never
+/// listed as a player, and a new player may take its place.
+inline bool IsFreeSlot(const PlayerRecord& record) {
+  std::string alias = record.Get(player::Alias);
+  return alias.empty() || alias == kOpenAccount;
+}
 
 }  // namespace keldo

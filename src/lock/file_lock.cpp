@@ -60,6 +60,7 @@ FileLock LockFile(LockHolder& holder, std::string_view name, bool must_exist) {
     std::string line(name);
     line += " Does Not Exist!";
     holder.SayLocally(line);
+    holder.TellCallerOfFault();
     if (auto marker = File::Open(holder.lock_dir(), "ZR.ERR", OpenMode::kFresh)) marker->Close();
     EndModule(0, std::string(name) + " does not exist");
   }

@@ -13,22 +13,23 @@ namespace {
 using testing::MakePlayer;
 
 TEST(NameKeys, ARecordsNameLosesItsColourCodesACallersOnlyItsBlanks) {
-  EXPECT_EQ(RecordNameKey("`!Vera `3Vice "), "VERA VICE");
-  EXPECT_EQ(RecordNameKey("`%`!"), "");
-  EXPECT_EQ(RecordNameKey("Joe`"), "JOE");  // a backtick at the end takes nothing with it
+  EXPECT_EQ(NameKey("`!Vera `3Vice "), "VERA VICE");
+  EXPECT_EQ(NameKey("`%`!"), "");
+  EXPECT_EQ(NameKey("Joe`"), "JOE");  // a backtick at the end takes nothing with it
   EXPECT_EQ(CallerNameKey("  vera vice\t"), "VERA VICE");
   EXPECT_EQ(CallerNameKey("S`1arge"), "S`1ARGE");
 }
 
-TEST(NameKeys, FreeSlots) {
+TEST(NameKeys, NoHandlePlaysAFreeSlot) {
   for (const char* alias : {"", "   ", "`!", "\xAEOPEN ACCOUNT\xAF", " `4\xAEopen account\xAF "}) {
-    EXPECT_TRUE(IsFreeSlot(alias)) << alias;
     EXPECT_FALSE(AliasIsHandle(alias, alias)) << alias;
-    EXPECT_FALSE(SameAlias(alias, alias)) << alias;
+    EXPECT_FALSE(AliasIsHandle(alias, NameKey(alias))) << alias;
   }
-  EXPECT_FALSE(IsFreeSlot("OPEN ACCOUNT"));
+  EXPECT_TRUE(AliasIsHandle("OPEN ACCOUNT", "open account"));
   EXPECT_TRUE(SameAlias("`!Sarge", " SARGE"));
+  EXPECT_TRUE(SameAlias("`!Sarge", "S`1arge")) << "two aliases lose their colour codes alike";
   EXPECT_FALSE(SameAlias("Sarge", "Sarge2"));
+  EXPECT_FALSE(SameAlias("`!", ""));
 }
 
 PlayerRecord Named(std::string_view alias, std::string_view real_name) {

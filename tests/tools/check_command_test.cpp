@@ -17,6 +17,7 @@
 
 #include "data/module_list.h"
 #include "platform/process_identity.h"
+#include "platform/system_log_socket.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
 #include "support/session.h"
@@ -257,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ZrErr",
                   [](const fs::path& d) { testing::WriteFile(d / "ZR.ERR", ""); },
                   {},
-                  "ZR.ERR is there: a node stopped because a file it needs was missing"},
+                  "ZR.ERR is there: a node stopped because a file it needs was missing",
+                  "the node's line in the sysop's log names it"},
         // The listener stays open to the end of the test program, answering as a node would.
         CheckCase{"LiveConsoleSocket",
                   [](const fs::path& d) { Listen(d / "keldo-2.sock"); },
@@ -278,6 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
                    d) { testing::WriteFile(d / "INALLEY.2", IdentityOfAnEndedProcess() + "\n"); },
             {},
             "INALLEY.2 is stale: the node that marked player 2 as in the alley is gone"},
+        CheckCase{"LogFileIsAFifo",
+                  [](const fs::path& d) {
+                    ASSERT_EQ(::mkfifo((d / "visits.fifo").c_str(), 0600), 0);
+                    Append(d / "ZR.1", "LOGFILE visits.fifo\r\n");
+                  },
+                  {"1"},
+                  "node 1: ZR.1: LOGFILE visits.fifo cannot take the sysop's log lines (a FIFO, "
+                  "not a regular file), so they go to ",
+                  "; name a regular file the nodes' user can write"},
+        CheckCase{"LogFileIsAPlantedLink",
+                  [](const fs::path& d) {
+                    fs::create_symlink(d / "ZELTOR.DAT", d / "visits.log");
+                    Append(d / "ZR.2", "LOGFILE visits.log\r\n");
+                  },
+                  {"2"},
+                  "node 2: ZR.2: LOGFILE visits.log cannot take the sysop's log lines (a symbolic "
+                  "link, which is not followed)"},
         CheckCase{"LiveMarker",
                   [](const fs::path& d) {
                     testing::WriteFile(d / "INALLEY.2", IdentityOfAProcessIn(d) + "\n");
@@ -324,6 +343,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "INALLEY.3 was made by a node on host elsewhere"}),
     testing::CaseName<CheckCase>);
 
+// Where a node without LOGFILE logs on this machine: the system log when a daemon answers on
+// /dev/log, else KELDO.LOG.
+std::string WithoutLogFile(const fs::path& dir) {
+  std::string why = SystemLogAnswers(kSystemLogSocket);
+  if (why.empty()) return "to the system log";
+  EXPECT_FALSE(fs::exists(dir / "KELDO.LOG"));
+  return "to KELDO.LOG in the game directory, as there is no system log (/dev/log: " + why + ")";
+}
+
+// Nodes that log alike are named together, in order.
+TEST(CheckCommand, TheSummarySaysWhereEachNodeLogs) {
+  testing::TempDir dir;
+  ASSERT_EQ(RunAdminLine({"demo", dir.path().string()}).code, 0);
+  std::string config = testing::ReadFile(dir.path() / "ZR.2");
+  for (int node : {1, 2, 3}) {
+    testing::WriteFile(dir.path() / ("ZR." + std::to_string(node)),
+                       config + "LOGFILE visits.log\r\n");
+  }
+  testing::WriteFile(dir.path() / "ZR.4", config + "LOGFILE /nonexistent/keldo/visits.log\r\n");
+  testing::WriteFile(dir.path() / "ZR.5", config + "LOGFILE visits.log\r\n");
+  testing::AdminResult r = RunAdminLine({"check", dir.path().string(), "1", "2", "3", "5"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.out.ends_with("; nodes 1, 2, 3 and 5 log to LOGFILE visits.log.\n")) << r.out;
+  r = RunAdminLine({"check", dir.path().string(), "4"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out.rfind("node 4: ZR.4: LOGFILE /nonexistent/keldo/visits.log cannot take the "
+                        "sysop's log lines (it cannot be created: /nonexistent/keldo: No such "
+                        "file or directory), so they go ",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "visits.log")) << "check makes no file";
+}
+
 TEST(CheckCommand, TheSummarySaysWhatWasChecked) {
   testing::TempDir dir;
   ASSERT_EQ(RunAdminLine({"demo", dir.path().string()}).code, 0);
@@ -331,7 +384,8 @@ TEST(CheckCommand, TheSummarySaysWhatWasChecked) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "All good: " + dir.path().string() +
                        " for nodes 1 and 2; ZELTOR.DAT holds 5 players; KELDO.EXE is module-list "
-                       "entry 1, the fourth parameter.\n");
+                       "entry 1, the fourth parameter; nodes 1 and 2 log " +
+                       WithoutLogFile(dir.path()) + ".\n");
   fs::remove(dir.path() / "ZR.1");
   fs::remove(dir.path() / "ZR.2");
   testing::WriteFile(dir.path() / "ddplus.ctl", "");
@@ -342,7 +396,9 @@ TEST(CheckCommand, TheSummarySaysWhatWasChecked) {
   r = RunAdminLine({"check", dir.path().string()});
   EXPECT_EQ(r.out, "All good: " + dir.path().string() +
                        " for node 1; ZELTOR.DAT holds 5 players; KELDO.EXE is module-list "
-                       "entries 1 and 4 (a drop-file start takes 4), the fourth parameter.\n");
+                       "entries 1 and 4 (a drop-file start takes 4), the fourth parameter; node 1 "
+                       "logs " +
+                       WithoutLogFile(dir.path()) + ".\n");
   EXPECT_EQ(RunAdminLine({"check", dir.path().string(), "256"}).code, 2);
   EXPECT_EQ(RunAdminLine({"check", (dir.path() / "none").string()}).code, 1);
 }

@@ -158,7 +158,10 @@ constexpr AdminCommand kCommands[] = {
      "  --speed N        N times as fast (above 0; 2 is twice as fast, 0.5 half)\n"
      "  --idle SECONDS   the longest pause (default 2; 0 plays without pauses)\n"
      "Ctrl-C stops it (exit code 130).  The keys the caller typed are not in a recording.\n"
-     "asciinema plays the same files (asciinema play FILE).\n",
+     "Only what the door sends reaches the terminal: text, BEL, BS, TAB, CR, LF and the\n"
+     "cursor, erase and colour sequences; titles, the clipboard, reports and every other\n"
+     "sequence are dropped.  FILE must be a regular file of at most 1 GiB, each line at\n"
+     "most 16 MiB.  asciinema plays the same files (asciinema play FILE), all of them.\n",
      1, 5, RunReplay},
 };
 

@@ -28,7 +28,7 @@ constexpr DemoPlayer kPlayers[] = {
     {"Sam Sysop", "`!Sarge", 3, 0, 1250, 5400, 1234, {2345, 7123, 1234}},
     {"Rita Caller", "`#Rita", 5, 1, 320, 12000, 4321, {2210, 6455, 1870}},
     {"Joe Night", "Nightstick Joe", 1, 0, 75, 600, 0, {3102, 0, 0}},
-    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777, {2480, 6920, 980}},
+    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777, {2480, 6520, 980}},
 };
 
 // The academy's records: Rita holds the Barricade and the Mile Run, Vera the Rope Climb.

@@ -175,8 +175,8 @@ void DoorStart(Door& door, const DoorSetup& setup) {
     StartRecording(door);
     output.ClearHome = settings.utf8 || door.config().ClearHome;
     // Keys the caller typed before the door took the line (at the BBS's own prompts) would
-    // otherwise answer the first prompt here.  Done before anything is sent, so a purge of the
-    // line's output queue loses nothing of ours.
+    // otherwise answer the first prompt here.  The link drops the line's queues before it sends
+    // what it holds (its telnet offers), so the purge loses nothing of ours.
     link->Purge();
   }
 

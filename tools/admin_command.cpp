@@ -1,5 +1,6 @@
 #include "admin_command.h"
 
+#include "base/node_number.h"
 #include "commands.h"
 
 namespace keldo::admin {
@@ -88,7 +89,7 @@ constexpr AdminCommand kCommands[] = {
      "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone.\n"
      "Run as root on a directory of another user, it checks as that user.  Exit code 0 when\n"
      "all is good, 1 when a problem was found.\n",
-     1, 1 + 256, RunCheck},
+     1, 1 + (kLastNode - kFirstNode + 1), RunCheck},
     {"attach", "NODE [DIR]", "show a running node's console and type its sysop keys",
      "Shows the local screen of node NODE (0..255) of the game in DIR (default: the current\n"
      "directory), the status line included, and sends your keys to it: F1 help, F2 chat,\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "base/game_files.h"
 #include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
@@ -175,25 +176,80 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
            "STATUS ON\r\n";
   };
 
+  // Every file of the list the demo game has, by the list's names: the files a node needs,
+  // those it reads when they are there, Sarge's waiting messages and the configurations of
+  // nodes 1 and 2 and of test mode.  What a node makes, the main game leaves or the BBS writes
+  // is not there yet.
   struct Output {
     std::string name;
     std::string bytes;
   };
-  std::vector<Output> outputs = {
-      {"ZELTOR.DAT", players},
-      {"ZIRAVED.DAT", players},
-      {"VOD.DAT", std::string(BytesOf(modules))},
-      {"ZRMAINT.DAT", std::string(BytesOf(settings))},
-      {"ZR.1", config_for(1)},
-      {"ZR.2", config_for(2)},
-      {"ZA.0", config_for(0)},
-      {"zpa.dat", AcademyFile()},
-      {"Highs.dat", std::string(kHighs)},
-      {"PARTNER.DAT", std::string(BytesOf(DemoPartners()))},
-      {"OLM.0", DemoMessages()},
+  std::vector<Output> outputs;
+  auto picture = [&](const GameFile& file) {
+    for (const Asset& asset : Assets()) {
+      if (asset.name == file.name)
+        outputs.push_back({std::string(file.name), std::string(asset.bytes)});
+    }
   };
+  for (const GameFile& file : kGameFiles) {
+    const std::string name(file.name);
+    switch (file.id) {
+      case GameFileId::kConfig:
+        outputs.push_back({NameFor(file, 1), config_for(1)});
+        outputs.push_back({NameFor(file, 2), config_for(2)});
+        break;
+      case GameFileId::kTestConfig:
+        outputs.push_back({name, config_for(0)});
+        break;
+      case GameFileId::kModules:
+        outputs.push_back({name, std::string(BytesOf(modules))});
+        break;
+      case GameFileId::kPlayers:
+      case GameFileId::kTestPlayers:
+        outputs.push_back({name, players});
+        break;
+      case GameFileId::kMaintenance:
+        outputs.push_back({name, std::string(BytesOf(settings))});
+        break;
+      case GameFileId::kAlleyPicture:
+      case GameFileId::kAtmPicture:
+      case GameFileId::kPickerPicture:
+        picture(file);
+        break;
+      case GameFileId::kAcademyPlayers:
+        outputs.push_back({name, AcademyFile()});
+        break;
+      case GameFileId::kAcademyRecords:
+        outputs.push_back({name, std::string(kHighs)});
+        break;
+      case GameFileId::kPartners:
+        outputs.push_back({name, std::string(BytesOf(DemoPartners()))});
+        break;
+      case GameFileId::kMessages:
+        outputs.push_back({NameFor(file, 0), DemoMessages()});
+        break;
+      case GameFileId::kSharedConfig:
+      case GameFileId::kDoor32:
+      case GameFileId::kDoorSys:
+      case GameFileId::kMessagesLeft:
+      case GameFileId::kNews:
+      case GameFileId::kSabotaged:
+      case GameFileId::kRobbedAccount:
+      case GameFileId::kPartnerRequest:
+      case GameFileId::kHandOff:
+      case GameFileId::kInAlley:
+      case GameFileId::kMissingMarker:
+      case GameFileId::kErrorLog:
+      case GameFileId::kConsoleSocket:
+        break;
+    }
+  }
+  // The project's other pictures too (BOX14.Ans, the notice box of the game's set), which the
+  // module itself never shows.
   for (const Asset& asset : Assets()) {
-    outputs.push_back({std::string(asset.name), std::string(asset.bytes)});
+    bool written = false;
+    for (const Output& out : outputs) written = written || out.name == asset.name;
+    if (!written) outputs.push_back({std::string(asset.name), std::string(asset.bytes)});
   }
   for (const Output& out : outputs) {
     if (!WriteNew(dir / out.name, out.bytes, error)) return false;

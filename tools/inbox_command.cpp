@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/player_file.h"
@@ -28,8 +29,9 @@ struct Recipient {
 
 Recipient RecipientRecord(GameDir& game, const std::filesystem::path& dir, int player) {
   Recipient r;
-  if (FileExists(DataDir(dir), kPlayerFile) &&
-      !game.Run([&] { ReadPlayerRecord(game.door(), kPlayerFile, player, r.record); })) {
+  if (FileExists(DataDir(dir), game_file::kPlayers.name) && !game.Run([&] {
+        ReadPlayerRecord(game.door(), game_file::kPlayers.name, player, r.record);
+      })) {
     r.known = true;
     return r;
   }
@@ -149,7 +151,8 @@ int RunInbox(const std::vector<std::string>& args, CommandIo& io) {
 
   Recipient recipient = RecipientRecord(game, dir, n);
   io.out << name << ", as player " << n << " would see it now";
-  if (!recipient.known) io.out << " (not in " << kPlayerFile << ": an empty pocket assumed)";
+  if (!recipient.known)
+    io.out << " (not in " << game_file::kPlayers.name << ": an empty pocket assumed)";
   io.out << ":\n";
   std::string_view rest = *bytes;
   int number = 0;

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 #include "lock/file_lock.h"
@@ -13,8 +14,8 @@ int UpdatePlayers(Door& door, std::optional<int> only,
                   const std::function<bool(int index, PlayerRecord& record)>& change) {
   constexpr auto kSize = static_cast<int64_t>(PlayerRecord::kSize);
   int written = 0;
-  WithOwnLock(door, kPlayerFile, false, [&](const FileLock& lock) {
-    File file = OpenChecked(door, lock, kPlayerFile, OpenMode::kReadWrite, "pf");
+  WithOwnLock(door, game_file::kPlayers.name, false, [&](const FileLock& lock) {
+    File file = OpenChecked(door, lock, game_file::kPlayers.name, OpenMode::kReadWrite, "pf");
     int64_t records = file.Size() / kSize;
     int first = only.value_or(0);
     int64_t last = only ? *only : records - 1;
@@ -39,8 +40,8 @@ int UpdatePlayers(Door& door, std::optional<int> only,
 }
 
 int64_t PlayerRecordCount(Door& door) {
-  FileLock lock = LockFile(door, kPlayerFile, true);
-  File file = OpenChecked(door, lock, kPlayerFile, OpenMode::kRead, "pf");
+  FileLock lock = LockFile(door, game_file::kPlayers.name, true);
+  File file = OpenChecked(door, lock, game_file::kPlayers.name, OpenMode::kRead, "pf");
   int64_t size = file.Size();
   if (size < 0) RunTimeError(100);
   return size / static_cast<int64_t>(PlayerRecord::kSize);

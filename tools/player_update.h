@@ -12,9 +12,6 @@ class Door;
 
 namespace keldo::admin {
 
-/// The player file every subcommand works on: the one a normal visit reads.
-inline constexpr std::string_view kPlayerFile = "ZELTOR.DAT";
-
 /// Changes records of the player file under one lock, held from the first read to the last
 /// write so that no node's write of a record falls in between: every whole record, or only
 /// record `only` (run-time error 100 when the file has no such record).  `change` alters the

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_config.h"
@@ -82,7 +83,7 @@ std::string LineName(const LinkSettings& settings) {
 
 void ReadDoorConfig(Door& door, std::string_view config_name) {
   std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
-  if (!file) file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
+  if (!file) file = File::Open(door.files, game_file::kSharedConfig.name, OpenMode::kRead);
   std::optional<std::string> text;
   if (file) text = file->ReadAll(kConfigFileLimit);
   if (!text) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "data/partner_file.h"
 #include "door/door.h"
@@ -102,7 +103,7 @@ void PartnerStep(Visit& visit, const Message& m, int footer_column) {
     default:
       return;
   }
-  visit.door.files.Remove("PARTREQ." + NumTextPlain(visit.CurrentPlayer));
+  visit.door.files.Remove(NameFor(game_file::kPartnerRequest, visit.CurrentPlayer));
   GotoXY(visit.door, footer_column, 24);
 }
 

@@ -12,6 +12,7 @@
 #include "assets.h"
 #include "base/game_files.h"
 #include "data/academy_times.h"
+#include "data/game_tables.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
 #include "data/partner_file.h"
@@ -71,7 +72,7 @@ PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   record.Set(player::PocketMoney, p.pocket);
   record.Set(player::BankMoney, p.bank);
   for (size_t slot = 0; slot < player::kPocketSlots; ++slot) {
-    record.Set(player::Pocket(slot), uint8_t{99});
+    record.Set(player::Pocket(slot), static_cast<uint8_t>(kEmptySlot));
   }
   record.Set(player::Pocket(0), uint8_t{0});
   record.Set(player::Pocket(1), uint8_t{9});
@@ -79,8 +80,8 @@ PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   record.Set(player::AtmPin, p.pin);
   record.Set(player::MoneyOnGround, uint8_t{1});
   record.Set(player::DailyHours, int16_t{8});
-  record.Set(player::PartnerNo, uint8_t{255});
-  record.Set(player::RequestedPartner, uint8_t{255});
+  record.Set(player::PartnerNo, player::kNoPartner);
+  record.Set(player::RequestedPartner, player::kNoPartner);
   record.Set(player::Weight, int16_t{180});
   return record;
 }

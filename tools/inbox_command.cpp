@@ -3,6 +3,7 @@
 #include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
+#include "data/game_tables.h"
 #include "data/player_file.h"
 #include "game_dir.h"
 #include "game_owner.h"
@@ -37,7 +38,7 @@ Recipient RecipientRecord(GameDir& game, const std::filesystem::path& dir, int p
   }
   r.record = PlayerRecord();
   for (size_t slot = 0; slot < player::kPocketSlots; ++slot) {
-    r.record.Set(player::Pocket(slot), uint8_t{99});
+    r.record.Set(player::Pocket(slot), static_cast<uint8_t>(kEmptySlot));
   }
   r.record.Set(player::DailyHours, int16_t{8});
   return r;

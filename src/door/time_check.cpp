@@ -15,15 +15,9 @@
 namespace keldo {
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 60 * 60;
-constexpr int kMinutesPerDay = 24 * 60;
 // A caller is thrown out once this many whole minutes have passed since the last activity.
 constexpr int kIdleMinutes = 3;
 constexpr int kClockColumn = 74;
-
-int SecondOfDay(const TimeOfDay& time) {
-  return MinuteOfDay(time) * 60 + time.second;
-}
 
 // Seconds since the session start.  A time of day before the start means the session went past
 // midnight.
@@ -62,10 +56,6 @@ void DrawClock(Door& door, StatusRow& row, int16_t left, int elapsed_seconds) {
 }
 
 }  // namespace
-
-int MinuteOfDay(const TimeOfDay& time) {
-  return time.hour * 60 + time.minute;
-}
 
 int IdleMinutes(const Door& door, const TimeOfDay& now) {
   int idle = (MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay;

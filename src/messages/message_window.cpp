@@ -8,6 +8,7 @@
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
+#include "game/prompts.h"
 #include "game/visit.h"
 #include "messages/compose_lines.h"
 #include "messages/display_columns.h"
@@ -241,7 +242,7 @@ void ShowMessage(Visit& visit, Message& m, bool more_messages, MessageWindow& wi
     WritePlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
     window.drawn = false;
     ClearLines(door, 1, kHeaderRow, kFooterRow);
-    GotoXY(door, 1, 15);
+    GotoXY(door, 1, kPromptRow);
     CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
   }
 }

@@ -38,17 +38,7 @@ void SeedRandom(Visit& visit) {
     }
   }
   TimeOfDay now = visit.door.clock.Now();
-  visit.random.Seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 +
-                                          now.hundredths));
-}
-
-void MeasureAlias(Visit& visit) {
-  std::string alias = visit.Record.Get(player::Alias);
-  int ticks = 0;
-  for (char c : alias) ticks += c == '`';
-  int width = static_cast<int>(alias.size()) - 2 * ticks;
-  visit.AliasWidth = static_cast<uint8_t>(width < 0 ? 0 : width);
-  visit.AliasCodeChars = static_cast<int16_t>(2 * ticks);
+  visit.random.Seed(static_cast<uint32_t>(HundredthOfDay(now)));
 }
 
 // The academy's records first (Highs.dat is created when missing, held by the player's alias with
@@ -198,7 +188,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
   ReadPlayerRecord(door, test_mode ? "ziraved.dat" : visit.PlayerFileName, visit.CurrentPlayer,
                    visit.Record);
   visit.RecordLoaded = true;
-  MeasureAlias(visit);
+  visit.AliasWidth = AliasWidthOf(visit.Record.Get(player::Alias));
 
   CompleteSetup(visit, setup);
   DoorStart(door, setup);

@@ -64,9 +64,18 @@ std::string Effect(const Message& m) {
       return "PartnerName, PartnerNo and RequestedPartner cleared";
     case MessageKind::kChief:
       return "ChiefNotice 1";
-    default:
-      return "";
+    case MessageKind::kUnknown:
+    case MessageKind::kMessage:
+    case MessageKind::kPitems:  // the items' lines say where each went
+    case MessageKind::kPartner:
+    case MessageKind::kAccpart:
+    case MessageKind::kRejpart:
+    case MessageKind::kDpartner:
+    case MessageKind::kFlirtAnswer:
+    case MessageKind::kFlirt:
+      return "";  // nothing in the record, or only by the player's answer
   }
+  return "";
 }
 
 std::string KindName(const Message& m) {
@@ -103,7 +112,8 @@ bool WriteBlock(std::ostream& out, int number, MessageRead& read, PlayerRecord& 
       out << (line.empty() ? "" : "   ") << line << '\n';
     }
   }
-  if (m.Kind == MessageKind::kTampered || m.Kind == MessageKind::kSabotage) {
+  if (const KindFacts* facts = FactsOf(m.Kind);
+      facts != nullptr && facts->header == SenderNumber::kHidden) {
     note("the sender is not shown to the player");
   }
   if (std::string effect = Effect(m); !effect.empty()) note(effect);

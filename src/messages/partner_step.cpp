@@ -93,8 +93,20 @@ void PartnerStep(Visit& visit, const Message& m, int footer_column) {
     case MessageKind::kRejpart:
       ClearPartner(visit.Record);
       break;
-    default:
-      return;
+    case MessageKind::kUnknown:
+    case MessageKind::kMessage:
+    case MessageKind::kChief:
+    case MessageKind::kTransfer:
+    case MessageKind::kTampered:
+    case MessageKind::kMwanted:
+    case MessageKind::kPbonus:
+    case MessageKind::kPitems:
+    case MessageKind::kFired:
+    case MessageKind::kDpartner:
+    case MessageKind::kSabotage:
+    case MessageKind::kFlirtAnswer:
+    case MessageKind::kFlirt:
+      return;  // no partner step
   }
   visit.door.files.Remove(NameFor(game_file::kPartnerRequest, visit.CurrentPlayer));
   GotoXY(visit.door, footer_column, 24);

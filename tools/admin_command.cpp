@@ -73,7 +73,7 @@ constexpr AdminCommand kCommands[] = {
      "Checks the game in DIR for what would stop a node or spoil its visits, one line per\n"
      "problem with what to do, and says \"All good\" when there is none:\n"
      "  the files the module reads and writes (ZELTOR.DAT, VOD.DAT, ZRMAINT.DAT, PARTNER.DAT,\n"
-     "  the pictures ALLEY.Ans, ATM0.Ans, BOX15.Ans and BOX14.Ans, ...): there, regular files,\n"
+     "  the pictures ALLEY.Ans, ATM0.Ans and BOX15.Ans, ...): there, regular files,\n"
      "  long enough, readable and writable by this user, and the directory writable;\n"
      "  the module list naming KELDO.EXE (the entry is the main game's fourth parameter);\n"
      "  each NODE's configuration (ZR.NODE or ddplus.ctl; default: every ZR.<n> there, else\n"

@@ -83,30 +83,12 @@ void AnswerRequest(Visit& visit, const Message& m) {
 }  // namespace
 
 void PartnerStep(Visit& visit, const Message& m, int footer_column) {
-  switch (m.Kind) {
-    case MessageKind::kPartner:
-      AnswerRequest(visit, m);
-      break;
-    case MessageKind::kAccpart:
-      TakePartner(visit.Record, m);
-      break;
-    case MessageKind::kRejpart:
-      ClearPartner(visit.Record);
-      break;
-    case MessageKind::kUnknown:
-    case MessageKind::kMessage:
-    case MessageKind::kChief:
-    case MessageKind::kTransfer:
-    case MessageKind::kTampered:
-    case MessageKind::kMwanted:
-    case MessageKind::kPbonus:
-    case MessageKind::kPitems:
-    case MessageKind::kFired:
-    case MessageKind::kDpartner:
-    case MessageKind::kSabotage:
-    case MessageKind::kFlirtAnswer:
-    case MessageKind::kFlirt:
-      return;  // no partner step
+  if (m.Kind == MessageKind::kPartner) {
+    AnswerRequest(visit, m);
+  } else if (m.Kind == MessageKind::kAccpart) {
+    TakePartner(visit.Record, m);
+  } else {
+    ClearPartner(visit.Record);  // REJPART
   }
   visit.door.files.Remove(NameFor(game_file::kPartnerRequest, visit.CurrentPlayer));
   GotoXY(visit.door, footer_column, 24);

@@ -22,11 +22,41 @@ constexpr AdminCommand kCommands[] = {
      "open account, the module list naming KELDO.EXE, ZRMAINT.DAT, the door configuration for\n"
      "node 1 and test mode (local sessions) and the pictures.  Files that exist are kept.\n",
      1, 1, RunDemo},
+    {"new-game", "DIR [--nodes N]", "write an empty game for a BBS without the main program",
+     "Writes an empty game to DIR (created when missing): the player file with no player, the\n"
+     "module list naming KELDO.EXE in entry 1, ZRMAINT.DAT, an empty PARTNER.DAT, the\n"
+     "pictures, the academy files (zpa.dat, Highs.dat) and a door configuration ZR.1 .. ZR.N\n"
+     "(N 1..255, default 1), each commented, for a BBS that runs doors on a pseudo-terminal and\n"
+     "writes door32.sys (keldo --dropfile NODEDIR): FOSSIL, UTF8 ON, ENROL ON (callers sign\n"
+     "up at their first visit) and NEWDAY ON (the first visit after midnight starts a new\n"
+     "day).  Nothing else: no player, message or news.  A DIR that holds a player file already\n"
+     "is refused, nothing written; any other file that is there is kept.\n",
+     1, 3, RunNewGame},
     {"players", "DIR", "list the players, one line each",
      "Lists every record of DIR's player file ZELTOR.DAT: number, alias (colour codes left\n"
      "out), rank, pocket and bank money, and the daily flags that are set:\n"
      "  Payoff Found Pill Sabotage Fight AtmHack, and Dice:N for the dice games played.\n",
      1, 1, RunPlayers},
+    {"add", "DIR ALIAS [--real-name NAME] [--sex m|f] [--pin NNNN]", "make a new cop",
+     "Makes a new cop in DIR's player file ZELTOR.DAT, under its lock, and prints his number:\n"
+     "a Patrolman with the values every new cop starts with (README lists them), in the first\n"
+     "free slot (an empty alias or \"\xC2\xABOPEN ACCOUNT\xC2\xBB\") or after the last record.\n"
+     "  --real-name NAME  the BBS user's real name, up to 50 characters (default none)\n"
+     "  --sex m|f         male or female (default m)\n"
+     "  --pin NNNN        the ATM PIN, 1000..9999 (default none: the ATM opens to no PIN)\n"
+     "Refused, exit code 1 and nothing written: an ALIAS another player has (compared as a\n"
+     "caller's handle is: without case, colour codes and blanks at either end), one send\n"
+     "--alias would refuse, an empty one or one over 20 characters, a PIN outside\n"
+     "1000..9999, and a full file (150 players, none free).\n",
+     2, 8, RunAdd},
+    {"retire", "DIR N [--force]", "free player N's slot",
+     "Frees player N's slot as the main game does: the record becomes an open account\n"
+     "(\"\xC2\xABOPEN ACCOUNT\xC2\xBB\", the rest cleared).  His partner gets the DPARTNER notice\n"
+     "and loses him as partner (so does a player who asked him), his entries in PARTNER.DAT\n"
+     "are freed, his academy times cleared, and his message file OLM.N and his markers\n"
+     "(SABOTAGE.N, SATM.N, PARTREQ.N, loadblak.N, INALLEY.N) removed.  Refused while he is in\n"
+     "the alley on a node (a live INALLEY.N) unless --force follows N.\n",
+     2, 3, RunRetire},
     {"show", "DIR N", "show every named field of player N",
      "Shows every named field of record N of DIR's player file ZELTOR.DAT, one per line:\n"
      "name, type and value.  Texts are shown as stored, colour codes included.\n",
@@ -63,6 +93,13 @@ constexpr AdminCommand kCommands[] = {
      2, 2, RunInbox},
     {"news", "DIR", "show the newspaper Tnews.dat as text",
      "Prints the newspaper Tnews.dat of DIR as text, colour codes left out.\n", 1, 1, RunNews},
+    {"bulletin", "DIR [--ansi]", "the standings and the latest news, for a BBS bulletin",
+     "Prints the standings of DIR's game for a BBS's bulletins or login screen, lines ended by\n"
+     "CR LF: every player by rank, then total hours (the highest first), with his alias, rank\n"
+     "name, arrests and kills, then the newspaper's five latest items.  Plain ASCII by default\n"
+     "(colour codes and code page 437 characters left out); with --ansi the colour codes\n"
+     "become ANSI colours and the code page 437 characters stay, for an .ANS bulletin.\n",
+     1, 2, RunBulletin},
     {"new-day", "DIR", "clear the players' daily flags",
      "Clears, in every record of DIR's player file ZELTOR.DAT, the flags the main game clears\n"
      "each day and the alley's daily limits read: PayoffTaken, MoneyFound, PillTaken,\n"
@@ -79,7 +116,8 @@ constexpr AdminCommand kCommands[] = {
      "  each NODE's configuration (ZR.NODE or ddplus.ctl; default: every ZR.<n> there, else\n"
      "  node 1): that it parses, COMPORT 0, a COMDEVICE that is missing or no tty,\n"
      "  LOCALSCREEN ON; its console socket keldo-NODE.sock free (a live one: a node running);\n"
-     "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone.\n"
+     "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone, of\n"
+     "  another host, of a running process that is no node, or that are no regular file.\n"
      "Run as root on a directory of another user, it checks as that user.  Exit code 0 when\n"
      "all is good, 1 when a problem was found.\n",
      1, 1 + (kLastNode - kFirstNode + 1), RunCheck},
@@ -97,12 +135,14 @@ constexpr AdminCommand kCommands[] = {
      "Lists every node running in the game in DIR (default: the current directory), found from\n"
      "the console sockets keldo-NODE.sock that answer: node, player number and alias, where in\n"
      "the alley the caller is, the minutes left, the minutes idle, and whether a viewer is\n"
-     "attached.  A socket nobody answers on (left by a node that was killed) is removed.\n",
+     "attached.  A socket nobody answers on (left by a node that was killed) is removed.\n"
+     "Run as root on a directory of another user, it asks the nodes as that user.\n",
      0, 1, RunNodes},
     {"eject", "NODE [DIR]", "end the visit on a running node, as the sysop's F10 does",
      "Ends the visit on node NODE (0..255) of the game in DIR (default: the current directory)\n"
      "at whatever prompt the caller is at: the caller is told the sysop ends the game, the\n"
-     "record is written back and the node ends with exit code 0.\n",
+     "record is written back and the node ends with exit code 0.  Run as root on a directory\n"
+     "of another user, it asks the node as that user.\n",
      1, 2, RunEject},
     // Session recordings.
     {"replay", "[--speed N] [--idle SECONDS] FILE", "play a session recording in the terminal",
@@ -112,7 +152,10 @@ constexpr AdminCommand kCommands[] = {
      "  --speed N        N times as fast (above 0; 2 is twice as fast, 0.5 half)\n"
      "  --idle SECONDS   the longest pause (default 2; 0 plays without pauses)\n"
      "Ctrl-C stops it (exit code 130).  The keys the caller typed are not in a recording.\n"
-     "asciinema plays the same files (asciinema play FILE).\n",
+     "Only what the door sends reaches the terminal: text, BEL, BS, TAB, CR, LF and the\n"
+     "cursor, erase and colour sequences; titles, the clipboard, reports and every other\n"
+     "sequence are dropped.  FILE must be a regular file of at most 1 GiB, each line at\n"
+     "most 16 MiB.  asciinema plays the same files (asciinema play FILE), all of them.\n",
      1, 5, RunReplay},
 };
 

@@ -180,7 +180,8 @@ void CheckGameFiles(Door& door, CheckFindings& findings) {
       }
       continue;
     }
-    if (*size >= 0 && static_cast<size_t>(*size) < file.least) {
+    if (*size >= 0 && static_cast<size_t>(*size) < file.least &&
+        !(file.empty == EmptyFile::kFine && *size == 0)) {
       findings.problems.push_back(std::string(file.name) + " holds " + std::to_string(*size) +
                                   " bytes, less than the " + std::to_string(file.least) +
                                   " the module reads: a visit that reads it ends with run-time "
@@ -189,7 +190,10 @@ void CheckGameFiles(Door& door, CheckFindings& findings) {
     if (file.id == GameFileId::kPlayers && *size >= 0) {
       int64_t players = *size / static_cast<int64_t>(PlayerRecord::kSize);
       findings.facts.push_back(std::string(file.name) + " holds " + std::to_string(players) +
-                               (players == 1 ? " player" : " players"));
+                               (players == 1 ? " player" : " players") +
+                               (players == 0 ? " yet (callers sign up with ENROL ON; keldo-admin "
+                                               "add makes one)"
+                                             : ""));
     }
   }
   CheckModuleList(door, findings);

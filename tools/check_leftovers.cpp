@@ -74,6 +74,76 @@ void CheckLocks(Door& door, const std::vector<std::string>& names, CheckFindings
   }
 }
 
+// What stands under a marker's name when it is not a regular file, as the sysop would call it.
+std::string_view ShapeOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return {};
+}
+
+// A marker whose process runs here but is no node of this game: a node works in its game
+// directory.  When its directory may not be looked at (another user's process) the program's
+// name has to do.
+bool NoNodeOfThisGame(const ProcessView& view) {
+  if (view.works_in) return !*view.works_in;
+  return view.command != "keldo";
+}
+
+// The line for marker `name` of `player`, "" when the marker is as a node leaves it while it
+// plays (or there is none).
+std::string MarkerProblem(Door& door, const std::string& name, int player,
+                          const std::string& own_host) {
+  const std::string who = "player " + std::to_string(player);
+  struct stat info {};
+  if (::lstat((door.files.path() / name).c_str(), &info) != 0) return {};
+  std::string_view shape = ShapeOf(info.st_mode);
+  if (S_ISDIR(info.st_mode)) {
+    // A node replaces whatever stands under the name, but cannot remove a directory.
+    return name + " is a directory, not a marker a node writes: every visit of " + who +
+           " ends at its start with error 11 (\"Error: Opening ia\") until it is removed; "
+           "remove it, and see who may write the game directory";
+  }
+  AlleyMarker marker = ReadAlleyMarker(door, name);
+  if (!shape.empty()) {
+    const std::string what = name + " is " + std::string(shape) +
+                             ", not a marker a node writes (someone who may write the game "
+                             "directory put it there): ";
+    if (marker.state == MarkerState::kLive) {
+      return what + "it leads to the marker of a running process (\"" + ShownText(marker.identity) +
+             "\"), so " + who +
+             " is turned away as in the alley on another node at every visit; delete it";
+    }
+    return what + who +
+           "'s next node removes it (writing nothing where it leads) and marks him anew; "
+           "delete it";
+  }
+  if (marker.state == MarkerState::kStale) {
+    return name + " is stale: the node that marked " + who + " as in the alley is gone (\"" +
+           ShownText(marker.identity) + "\"); his next node replaces it, or delete it";
+  }
+  if (marker.state != MarkerState::kLive) return {};
+  std::string host = MarkerHost(marker.identity);
+  if (!host.empty() && host != own_host) {
+    return name + " was made by a node on host " + ShownText(host) +
+           ", which cannot be looked at from here: " + who +
+           " cannot play until it goes; if that node is gone, delete it";
+  }
+  ProcessView view = ViewProcess(marker.identity, door.files.path());
+  if (!NoNodeOfThisGame(view)) return {};
+  std::string process = "pid " + std::to_string(view.pid);
+  if (!view.command.empty()) process += " (" + ShownText(view.command) + ")";
+  std::string where = view.works_in ? "it works in " + ShownText(view.where)
+                                    : std::string("a program of another user, not keldo");
+  return name + " names " + process + ", a running process that is no node of this game (" + where +
+         "): " + who +
+         " is turned away as in the alley on another node at every visit while it runs; "
+         "delete " +
+         name;
+}
+
 void CheckMarkers(Door& door, const std::vector<std::string>& names, CheckFindings& findings) {
   const std::string own_host = MarkerHost(OwnProcessIdentity());
   for (const std::string& name : names) {
@@ -82,19 +152,8 @@ void CheckMarkers(Door& door, const std::vector<std::string>& names, CheckFindin
     if (!upper.starts_with(prefix)) continue;
     std::optional<int64_t> player = NumberArgument(upper.substr(prefix.size()), 0, 32767);
     if (!player || upper != UpperCase(PresenceFileName(static_cast<int>(*player)))) continue;
-    AlleyMarker marker = ReadAlleyMarker(door, name);
-    std::string host = MarkerHost(marker.identity);
-    if (marker.state == MarkerState::kStale) {
-      findings.problems.push_back(name + " is stale: the node that marked player " +
-                                  std::to_string(*player) + " as in the alley is gone (\"" +
-                                  ShownText(marker.identity) +
-                                  "\"); his next node replaces it, or delete it");
-    } else if (marker.state == MarkerState::kLive && !host.empty() && host != own_host) {
-      findings.problems.push_back(name + " was made by a node on host " + ShownText(host) +
-                                  ", which cannot be looked at from here: player " +
-                                  std::to_string(*player) +
-                                  " cannot play until it goes; if that node is gone, delete it");
-    }
+    std::string problem = MarkerProblem(door, name, static_cast<int>(*player), own_host);
+    if (!problem.empty()) findings.problems.push_back(problem);
   }
 }
 
@@ -105,8 +164,10 @@ void CheckLeftovers(Door& door, CheckFindings& findings) {
   CheckLocks(door, names, findings);
   if (FileExists(door.files, game_file::kMissingMarker.name)) {
     findings.problems.push_back(
-        "ZR.ERR is there: a node stopped because a file it needs was missing (its screen said "
-        "which; see the lines above); once that is fixed, delete ZR.ERR");
+        "ZR.ERR is there: a node stopped because a file it needs was missing; the node's line "
+        "in the sysop's log names it (end=\"<file> does not exist\": in the node's LOGFILE, "
+        "else journalctl -t keldo, or KELDO.LOG here without a system log), and so does a line "
+        "above while it is still missing; once that is fixed, delete ZR.ERR");
   }
   CheckMarkers(door, names, findings);
 }

@@ -37,6 +37,10 @@ std::string_view ErrorText(DoorConfigError error) {
       return "CLEARHOME takes ON or OFF";
     case DoorConfigError::kLocalScreen:
       return "LOCALSCREEN takes ON or OFF";
+    case DoorConfigError::kEnrol:
+      return "ENROL takes ON or OFF";
+    case DoorConfigError::kNewDay:
+      return "NEWDAY takes ON or OFF";
   }
   return {};
 }
@@ -186,6 +190,7 @@ void CheckNode(Door& door, int node, CheckFindings& findings) {
                                 " (a directory keldo-admin demo wrote has one)");
   } else {
     CheckConfig(node, name, *bytes, findings);
+    CheckLogLines(door, node, name, *bytes, findings);
   }
   CheckConsoleSocket(door, node, findings);
 }

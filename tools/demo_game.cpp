@@ -1,22 +1,15 @@
 #include "demo_game.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
-#include "assets.h"
 #include "base/game_files.h"
 #include "data/academy_times.h"
 #include "data/game_tables.h"
-#include "data/maintenance.h"
-#include "data/module_list.h"
 #include "data/partner_file.h"
 #include "data/player_record.h"
+#include "game_writer.h"
 #include "messages/message_file.h"
 
 namespace keldo::admin {
@@ -37,7 +30,7 @@ constexpr DemoPlayer kPlayers[] = {
     {"Sam Sysop", "`!Sarge", 3, 0, 1250, 5400, 1234, {2345, 7123, 1234}},
     {"Rita Caller", "`#Rita", 5, 1, 320, 12000, 4321, {2210, 6455, 1870}},
     {"Joe Night", "Nightstick Joe", 1, 0, 75, 600, 0, {3102, 0, 0}},
-    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777, {2480, 6920, 980}},
+    {"Vera Long", "`$Vera `0Long", 8, 1, 2750, 99000, 7777, {2480, 6520, 980}},
 };
 
 // The academy's records: Rita holds the Barricade and the Mile Run, Vera the Rope Climb.
@@ -86,25 +79,6 @@ PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   return record;
 }
 
-// Writes `bytes` to a new file; an existing file is kept as it is.
-bool WriteNew(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return true;
-    *error = path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) *error = path.string() + ": cannot be written";
-  return ok;
-}
-
-template <size_t N>
-std::string_view BytesOf(const ByteRecord<N>& record) {
-  return {reinterpret_cast<const char*>(record.bytes().data()), N};
-}
-
 // What waits for Sarge (player 0) at his first visit: one message of each kind a player meets
 // early, as other players and the main game would have written them.
 std::string DemoMessages() {
@@ -135,32 +109,18 @@ PartnerTable DemoPartners() {
 }  // namespace
 
 bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    *error = dir.string() + ": " + ec.message();
-    return false;
-  }
-
   std::string players;
   for (size_t i = 0; i < std::size(kPlayers); ++i) {
     players += BytesOf(MakePlayer(static_cast<int>(i), kPlayers[i]));
   }
   PlayerRecord open_slot;
   open_slot.Set(player::PlayerNo, static_cast<uint8_t>(std::size(kPlayers)));
-  open_slot.Set(player::Alias, "\xAEOPEN ACCOUNT\xAF");
+  open_slot.Set(player::Alias, kOpenAccount);
   players += BytesOf(open_slot);
 
-  ModuleList modules = ModuleList::Defaults();
+  ModuleList modules = AlleyModuleList();
   modules.SetMenuName(0, "MAIN STREET");
   modules.SetExeName(0, "ZELTOR.EXE");
-  modules.SetMenuName(1, "MAIN STREET");
-  modules.SetExeName(1, "KELDO.EXE");
-
-  Maintenance settings;
-  settings.Set(maintenance::AtmStealPercent, int32_t{5});
-  settings.Set(maintenance::AtmHackLimit, int32_t{3});
-  settings.Set(maintenance::MaxHealth, int32_t{150});
 
   // The seventh parameter decides: 0 is a local session, any other number a caller on the line
   // the README's worked set-ups add (FOSSIL, SOCKET, ...).  No COMPORT here: with COMPORT 0 a
@@ -181,15 +141,12 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
   // those it reads when they are there, Sarge's waiting messages and the configurations of
   // nodes 1 and 2 and of test mode.  What a node makes, the main game leaves or the BBS writes
   // is not there yet.
-  struct Output {
-    std::string name;
-    std::string bytes;
-  };
-  std::vector<Output> outputs;
-  auto picture = [&](const GameFile& file) {
-    for (const Asset& asset : Assets()) {
-      if (asset.name == file.name)
-        outputs.push_back({std::string(file.name), std::string(asset.bytes)});
+  std::vector<FileBytes> outputs;
+  std::vector<FileBytes> common = CommonGameFiles();
+  // The maintenance settings and the pictures every game holds.
+  auto from_common = [&](const GameFile& file) {
+    for (const FileBytes& bytes : common) {
+      if (bytes.name == file.name) outputs.push_back(bytes);
     }
   };
   for (const GameFile& file : kGameFiles) {
@@ -203,19 +160,17 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
         outputs.push_back({name, config_for(0)});
         break;
       case GameFileId::kModules:
-        outputs.push_back({name, std::string(BytesOf(modules))});
+        outputs.push_back({name, BytesOf(modules)});
         break;
       case GameFileId::kPlayers:
       case GameFileId::kTestPlayers:
         outputs.push_back({name, players});
         break;
       case GameFileId::kMaintenance:
-        outputs.push_back({name, std::string(BytesOf(settings))});
-        break;
       case GameFileId::kAlleyPicture:
       case GameFileId::kAtmPicture:
       case GameFileId::kPickerPicture:
-        picture(file);
+        from_common(file);
         break;
       case GameFileId::kAcademyPlayers:
         outputs.push_back({name, AcademyFile()});
@@ -224,7 +179,7 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
         outputs.push_back({name, std::string(kHighs)});
         break;
       case GameFileId::kPartners:
-        outputs.push_back({name, std::string(BytesOf(DemoPartners()))});
+        outputs.push_back({name, BytesOf(DemoPartners())});
         break;
       case GameFileId::kMessages:
         outputs.push_back({NameFor(file, 0), DemoMessages()});
@@ -242,20 +197,20 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
       case GameFileId::kMissingMarker:
       case GameFileId::kErrorLog:
       case GameFileId::kConsoleSocket:
+      case GameFileId::kNewDay:
+      case GameFileId::kNewDayLeft:
+      case GameFileId::kFallbackLog:
         break;
     }
   }
   // The project's other pictures too (BOX14.Ans, the notice box of the game's set), which the
   // module itself never shows.
-  for (const Asset& asset : Assets()) {
+  for (const FileBytes& bytes : common) {
     bool written = false;
-    for (const Output& out : outputs) written = written || out.name == asset.name;
-    if (!written) outputs.push_back({std::string(asset.name), std::string(asset.bytes)});
+    for (const FileBytes& out : outputs) written = written || out.name == bytes.name;
+    if (!written) outputs.push_back(bytes);
   }
-  for (const Output& out : outputs) {
-    if (!WriteNew(dir / out.name, out.bytes, error)) return false;
-  }
-  return true;
+  return WriteGameFiles(dir, outputs, error);
 }
 
 }  // namespace keldo::admin

@@ -4,6 +4,7 @@
 #include "arguments.h"
 #include "base/node_number.h"
 #include "commands.h"
+#include "game_owner.h"
 #include "platform/console/console_client.h"
 #include "platform/console/console_server.h"
 
@@ -24,6 +25,8 @@ int RunEject(const std::vector<std::string>& args, CommandIo& io) {
     return 2;
   }
   std::filesystem::path dir = args.size() > 1 ? args[1] : ".";
+  OwnerScope owner;  // the node's console answers its own user only: the directory's owner
+  if (!owner.Enter(dir, io.err)) return 1;
   NodeAnswer answer =
       AskNode(dir / ConsoleSocketName(static_cast<int>(*node)), ConsoleRequest::kEject, kAnswerMs);
   if (answer.kind != NodeAnswer::Kind::kAnswered) {

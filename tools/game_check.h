@@ -31,6 +31,12 @@ void CheckLeftovers(Door& door, CheckFindings& findings);
 /// console socket's name free.
 void CheckNode(Door& door, int node, CheckFindings& findings);
 
+/// Where node `node`'s lines of the sysop's log go, as its configuration file `config_name`
+/// (holding `bytes`) has them: a fact for the summary, or a problem when they cannot go where the
+/// sysop asked (a LOGFILE that cannot take them) or go nowhere.
+void CheckLogLines(Door& door, int node, const std::string& config_name, const std::string& bytes,
+                   CheckFindings& findings);
+
 /// "uid N" for the user the check runs as, for the lines about what it may open.
 std::string CheckingUser();
 

@@ -9,27 +9,36 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace keldo::admin {
 namespace {
 
-// The owner's groups as the system lists them, the directory's group first; only that one
-// when the owner has no entry in the user database.
-std::vector<gid_t> GroupsOf(uid_t uid, gid_t dir_group) {
-  std::vector<gid_t> groups = {dir_group};
+// The ids the owner acts with: his own groups as the user database lists them, and as the
+// effective group the directory's when he is one of its members, else his primary group (the
+// one his own processes, the nodes, make their files with).  A directory's group the owner is
+// not in is never taken: it would open to keldo-admin, through a link the owner planted in the
+// directory, files of that group the owner himself cannot read or write.
+struct OwnerIds {
+  gid_t group = 0;
+  std::vector<gid_t> groups;
+};
+
+// Nullopt when the owner has no entry in the user database, so that his groups are not known.
+std::optional<OwnerIds> IdsOf(uid_t uid, gid_t dir_group) {
   const struct passwd* entry = ::getpwuid(uid);
-  if (entry == nullptr) return groups;
+  if (entry == nullptr) return std::nullopt;
+  OwnerIds ids;
   int count = 32;
-  std::vector<gid_t> listed(static_cast<size_t>(count));
-  while (::getgrouplist(entry->pw_name, entry->pw_gid, listed.data(), &count) < 0) {
-    listed.resize(static_cast<size_t>(count));
+  ids.groups.resize(static_cast<size_t>(count));
+  while (::getgrouplist(entry->pw_name, entry->pw_gid, ids.groups.data(), &count) < 0) {
+    ids.groups.resize(static_cast<size_t>(count));
   }
-  listed.resize(static_cast<size_t>(count));
-  for (gid_t group : listed) {
-    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
-  }
-  return groups;
+  ids.groups.resize(static_cast<size_t>(count));
+  bool member = std::find(ids.groups.begin(), ids.groups.end(), dir_group) != ids.groups.end();
+  ids.group = member ? dir_group : entry->pw_gid;
+  return ids;
 }
 
 }  // namespace
@@ -48,9 +57,15 @@ bool OwnerScope::Enter(const std::filesystem::path& dir, std::ostream& err) {
 
   const std::string owner =
       "uid " + std::to_string(info.st_uid) + ", gid " + std::to_string(info.st_gid);
-  std::vector<gid_t> groups = GroupsOf(info.st_uid, info.st_gid);
+  std::optional<OwnerIds> ids = IdsOf(info.st_uid, info.st_gid);
+  if (!ids) {
+    err << "keldo-admin: " << dir.string() << " belongs to uid " << info.st_uid
+        << ", who has no entry in the user database, so the groups to act with are not known: "
+           "run keldo-admin as the user the nodes run as\n";
+    return false;
+  }
   switched_ = true;  // from here on Leave puts back whatever was changed
-  if (::setgroups(groups.size(), groups.data()) != 0 || ::setegid(info.st_gid) != 0 ||
+  if (::setgroups(ids->groups.size(), ids->groups.data()) != 0 || ::setegid(ids->group) != 0 ||
       ::seteuid(info.st_uid) != 0) {
     int error = errno;
     Leave();

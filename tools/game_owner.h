@@ -27,10 +27,13 @@ class OwnerScope {
   OwnerScope& operator=(const OwnerScope&) = delete;
 
   /// When the process runs as root and `dir` is a directory that belongs to another user,
-  /// takes that user's uid, the directory's group and the user's groups as its effective ones.
-  /// False, after a line on `err` and with the ids as they were, when they cannot be taken or
-  /// the owner then cannot read and write the directory (a parent closed to him, say): the
-  /// files made there would not be his to use.  A missing `dir` is left to the command.
+  /// takes that user's uid and his own groups (the user database's) as its effective ones; the
+  /// effective group is the directory's when he is a member of it, else his primary group, so
+  /// nothing is reached through the directory's group that he could not reach himself.  False,
+  /// after a line on `err` and with the ids as they were, when the owner has no entry in the
+  /// user database (his groups are not known), when the ids cannot be taken or when the owner
+  /// then cannot read and write the directory (a parent closed to him, say): the files made
+  /// there would not be his to use.  A missing `dir` is left to the command.
   bool Enter(const std::filesystem::path& dir, std::ostream& err);
 
   /// Puts the ids back as they were before Enter; nothing when Enter switched none.

@@ -1,7 +1,7 @@
 #include "game_ranges.h"
 
 #include "alley/dice_game.h"
-#include "daily_flags.h"
+#include "data/daily_flags.h"
 #include "data/game_tables.h"
 
 namespace keldo::admin {

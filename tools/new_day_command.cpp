@@ -1,6 +1,6 @@
 #include "base/game_files.h"
 #include "commands.h"
-#include "daily_flags.h"
+#include "data/daily_flags.h"
 #include "game_dir.h"
 #include "game_owner.h"
 #include "player_update.h"
@@ -14,7 +14,7 @@ int RunNewDay(const std::vector<std::string>& args, CommandIo& io) {
   GameDir game(args[0]);
   int cleared = 0;
   std::optional<ModuleEnd> end = game.Run([&] {
-    cleared = UpdatePlayers(game.door(), std::nullopt,
+    cleared = UpdatePlayers(game.door(), game_file::kPlayers.name, std::nullopt,
                             [](int, PlayerRecord& record) { return ClearDailyFlags(record); });
   });
   if (end) {

@@ -10,6 +10,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "game_owner.h"
 #include "people_text.h"
 #include "platform/console/console_client.h"
 #include "platform/console/console_server.h"
@@ -54,6 +55,10 @@ bool RemoveStale(const std::filesystem::path& path, const struct stat& before) {
 
 int RunNodes(const std::vector<std::string>& args, CommandIo& io) {
   std::filesystem::path dir = args.empty() ? "." : args[0];
+  // As the nodes' user, as check looks: a node's console answers that user only, and root's
+  // keldo-admin asks it as the directory's owner.
+  OwnerScope owner;
+  if (!owner.Enter(dir, io.err)) return 1;
   std::error_code error;
   std::filesystem::directory_iterator entries(dir, error);
   if (error) {

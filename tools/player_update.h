@@ -1,26 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <optional>
+#include <cstdint>
 #include <string_view>
 
-#include "data/player_record.h"
+#include "data/player_update.h"
 
 namespace keldo {
 class Door;
 }
 
 namespace keldo::admin {
-
-/// Changes records of the player file under one lock, held from the first read to the last
-/// write so that no node's write of a record falls in between: every whole record, or only
-/// record `only` (run-time error 100 when the file has no such record).  `change` alters the
-/// record and says whether it did; each changed record is written back whole at its place,
-/// nothing else of the file touched.  Every change is made before the first write; when the lock
-/// proves lost at the writes (FileLock::Lost), nothing is written and the update starts again, so
-/// `change` may see a record more than once.  Returns how many records were written.
-int UpdatePlayers(Door& door, std::optional<int> only,
-                  const std::function<bool(int index, PlayerRecord& record)>& change);
 
 /// The whole records the player file holds, read under its lock (a short record at the end is
 /// none: no visit reads it).  The file must exist (CheckGameFile).

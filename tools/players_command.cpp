@@ -3,7 +3,7 @@
 #include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
-#include "daily_flags.h"
+#include "data/daily_flags.h"
 #include "data/game_tables.h"
 #include "data/player_scan.h"
 #include "game_dir.h"

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -6,17 +7,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "commands.h"
+#include "line_reader.h"
+#include "platform/files.h"
 #include "recording/asciicast.h"
+#include "replay_filter.h"
 
 namespace keldo::admin {
 namespace {
 
 constexpr double kDefaultIdleSeconds = 2.0;
+// A line holds one piece of output between two waits for a key: a screen, at most a picture
+// (1 MiB) and what goes with it, each byte written as up to six in the file (\u001b).
+constexpr size_t kLineLimit = size_t{16} << 20;
+constexpr std::string_view kLineLimitText = "16 MiB";
+// Far beyond a visit of hours: a file larger than this is no recording of the door's.
+constexpr int64_t kFileLimit = int64_t{1} << 30;
+constexpr std::string_view kFileLimitText = "1 GiB";
 
 struct ReplayOptions {
   std::string file;
@@ -106,33 +117,92 @@ class InterruptWatch {
   bool interrupted_ = false;
 };
 
+// What stands at `path` when it is no regular file, as a sysop would name it.
+std::string_view KindOf(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode)) return "a character device";
+  if (S_ISBLK(st.st_mode)) return "a block device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "no regular file";
+}
+
+// The recording opened for reading: only a regular file within the size limit.  A FIFO or a
+// device (/dev/zero) would never end, or hold the command in open().
+std::optional<File> OpenRecording(const std::string& path, CommandIo& io) {
+  std::string prefix = "keldo-admin replay: ";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    io.err << prefix << "cannot open " << path << ": " << std::strerror(errno) << '\n';
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    io.err << prefix << path << " is " << KindOf(st) << ", not a recording\n";
+    return std::nullopt;
+  }
+  // File opens without blocking and keeps only a regular file, whatever stands there by now.
+  std::filesystem::path name(path);
+  std::optional<File> file =
+      File::Open(DataDir(name.parent_path()), name.filename().string(), OpenMode::kRead);
+  if (!file) {
+    io.err << prefix << "cannot open " << path << ": " << std::strerror(errno) << '\n';
+    return std::nullopt;
+  }
+  if (file->Size() > kFileLimit) {
+    io.err << prefix << path << " is " << file->Size() << " bytes, more than a recording can be ("
+           << kFileLimitText << ")\n";
+    return std::nullopt;
+  }
+  return file;
+}
+
+// True, with a line that says why, when the reader stopped before the end of the file.
+bool ReadFailed(LineReader::Step step, const LineReader& reader, const std::string& path,
+                CommandIo& io) {
+  std::string prefix = "keldo-admin replay: " + path;
+  switch (step) {
+    case LineReader::Step::kLine:
+    case LineReader::Step::kEnd:
+      return false;
+    case LineReader::Step::kTooLong:
+      io.err << prefix << ", line " << reader.number() << ": longer than " << kLineLimitText
+             << ", no line of a recording\n";
+      break;
+    case LineReader::Step::kTooLarge:
+      io.err << prefix << ": goes on past " << kFileLimitText << ", more than a recording can be\n";
+      break;
+    case LineReader::Step::kError:
+      io.err << prefix << ": cannot be read: " << std::strerror(errno) << '\n';
+      break;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunReplay(const std::vector<std::string>& args, CommandIo& io) {
   std::optional<ReplayOptions> options = ReadOptions(args, io);
   if (!options) return 2;
-  std::ifstream in(options->file, std::ios::binary);
-  if (!in) {
-    io.err << "keldo-admin replay: cannot open " << options->file << ": " << std::strerror(errno)
-           << '\n';
-    return 1;
-  }
+  std::optional<File> file = OpenRecording(options->file, io);
+  if (!file) return 1;
+  LineReader reader(*file, kLineLimit, kFileLimit);
   std::string line;
+  LineReader::Step step = reader.Next(line);
+  if (ReadFailed(step, reader, options->file, io)) return 1;
   std::optional<CastFormat> format;
-  if (std::getline(in, line)) format = ParseCastHeader(line);
+  if (step == LineReader::Step::kLine) format = ParseCastHeader(line);
   if (!format || format->version != 2) {
     io.err << "keldo-admin replay: " << options->file << " is no asciicast v2 recording\n";
     return 1;
   }
   InterruptWatch interrupt;
+  ReplayFilter filter;
   double last = 0;
-  int number = 1;
-  while (std::getline(in, line)) {
-    ++number;
+  while ((step = reader.Next(line)) == LineReader::Step::kLine) {
     if (line.empty()) continue;
     std::optional<CastEvent> event = ParseCastEvent(line);
     if (!event) {
-      io.err << "keldo-admin replay: " << options->file << ", line " << number
+      io.err << "keldo-admin replay: " << options->file << ", line " << reader.number()
              << ": no asciicast event\n";
       return 1;
     }
@@ -144,10 +214,10 @@ int RunReplay(const std::vector<std::string>& args, CommandIo& io) {
       io.out.flush();
       return 130;
     }
-    io.out << event->text;
+    io.out << filter.Pass(event->text);
     io.out.flush();
   }
-  return 0;
+  return ReadFailed(step, reader, options->file, io) ? 1 : 0;
 }
 
 }  // namespace keldo::admin

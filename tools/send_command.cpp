@@ -16,6 +16,7 @@
 #include "people_text.h"
 #include "player_argument.h"
 #include "player_update.h"
+#include "staged_message.h"
 #include "startup/command_line.h"
 
 namespace keldo::admin {
@@ -73,11 +74,6 @@ OptionsRead ReadOptions(const std::vector<std::string>& args, size_t& next, Send
     }
   }
   return OptionsRead::kRead;
-}
-
-std::string Today(Door& door) {
-  Date today = door.clock.Today();
-  return DateTextOf(today.year, today.month, today.day);
 }
 
 }  // namespace
@@ -143,16 +139,12 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
     }
     sender = ShownText(record.Get(player::Alias));
   }
-  const std::string date = options.date.value_or(Today(game.door()));
+  const std::string date = options.date.value_or(TodayText(game.door()));
   const std::string bytes = MessageText(kind->kind, date, sender, from, kind->lines);
 
   const std::string name = MessageFileName(*recipient);
-  std::optional<ModuleEnd> end = game.Run([&] {
-    Door& door = game.door();
-    FileLock lock = LockFile(door, name, false);
-    File file = OpenChecked(door, lock, name, OpenMode::kAppend, "df");
-    AppendWhole(file, bytes);
-  });
+  std::optional<ModuleEnd> end =
+      game.Run([&] { AppendStagedMessage(game.door(), *recipient, bytes); });
   if (end) {
     io.err << "keldo-admin: send: " << EndText(*end, name) << '\n';
     return 1;

@@ -105,7 +105,7 @@ int RunSet(const std::vector<std::string>& args, CommandIo& io) {
   std::string before;
   std::string after;
   std::optional<ModuleEnd> end = game.Run([&] {
-    UpdatePlayers(game.door(), *index, [&](int, PlayerRecord& record) {
+    UpdatePlayers(game.door(), game_file::kPlayers.name, *index, [&](int, PlayerRecord& record) {
       if (field->type == FieldType::kStr) {
         StrField text{field->offset, field->width};
         before = '"' + ForPeople(record.Get(text)) + '"';

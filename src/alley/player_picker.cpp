@@ -11,8 +11,7 @@
 namespace keldo {
 namespace {
 
-constexpr int kShown = 10;  // names in the box at a time
-constexpr std::string_view kOpenAccount = "\xAEOPEN ACCOUNT\xAF";
+constexpr int kShown = 10;                                       // names in the box at a time
 constexpr std::string_view kBlankName = "                    ";  // 20 blanks
 
 void ShowNobody(Door& door) {
@@ -31,7 +30,7 @@ std::vector<std::string> ListOtherPlayers(Visit& visit) {
   uint8_t own_sex = visit.Record.Get(player::Sex);
   ScanBesideOwnRecord(visit, 0, [&](int, const PlayerRecord& record) {
     std::string alias = record.Get(player::Alias);
-    if (!alias.empty() && alias != kOpenAccount && record.Get(player::Sex) != own_sex &&
+    if (!IsFreeSlot(record) && record.Get(player::Sex) != own_sex &&
         record.Get(player::PlayerNo) != visit.CurrentPlayer) {
       names.push_back(ShownText(alias.substr(0, 20)));
     }

@@ -28,6 +28,12 @@ enum class Open {
   kRemove,     // only removed
 };
 
+/// Whether an empty file is one the module can use (EmptyFile in game_files.def).
+enum class EmptyFile {
+  kShort,  // too short, as any file shorter than its least
+  kFine,   // a file of the game too
+};
+
 /// Which number a numbered family's name holds.
 enum class Family {
   kOne,     // a single file
@@ -37,7 +43,7 @@ enum class Family {
 
 /// The files of game_files.def, one enumerator each, in its order.
 enum class GameFileId {
-#define GAME_FILE(Id, Name, Codes, Need, Open, Least, Missing) Id,
+#define GAME_FILE(Id, Name, Codes, Need, Open, Least, Empty, Missing) Id,
 #include "base/game_files.def"
 #undef GAME_FILE
 };
@@ -49,7 +55,8 @@ struct GameFile {
   std::string_view codes;  // the open error's codes, blank-separated; empty: opened unlocked
   Need need;
   Open open;
-  size_t least;              // the bytes the module reads from it at least
+  size_t least;  // the bytes the module reads from it at least
+  EmptyFile empty;
   std::string_view missing;  // for `check`: what a missing one does and what to do
 
   constexpr Family family() const {
@@ -73,16 +80,16 @@ std::string NameFor(const GameFile& file, long number);
 
 /// The files by their constants: game_file::kPlayers.name is "ZELTOR.DAT".
 namespace game_file {
-#define GAME_FILE(Id, Name, Codes, Need_, Open_, Least, Missing)           \
-  inline constexpr GameFile Id{GameFileId::Id, Name,  Codes,  Need::Need_, \
-                               Open::Open_,    Least, Missing};
+#define GAME_FILE(Id, Name, Codes, Need_, Open_, Least, Empty, Missing)                          \
+  inline constexpr GameFile Id{GameFileId::Id,   Name,   Codes, Need::Need_, Open::Open_, Least, \
+                               EmptyFile::Empty, Missing};
 #include "base/game_files.def"
 #undef GAME_FILE
 }  // namespace game_file
 
 /// Every file of game_files.def, in its order.
 inline constexpr GameFile kGameFiles[] = {
-#define GAME_FILE(Id, Name, Codes, Need, Open, Least, Missing) game_file::Id,
+#define GAME_FILE(Id, Name, Codes, Need, Open, Least, Empty, Missing) game_file::Id,
 #include "base/game_files.def"
 #undef GAME_FILE
 };

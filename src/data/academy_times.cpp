@@ -72,14 +72,20 @@ std::array<BestTime, kAcademyEvents> LoadBestTimes(Door& door, std::string_view 
       },
       [&] {
         // A new file: the player holds every record, at the default times.
-        std::string text;
-        for (size_t event = 0; event < kAcademyEvents; ++event) {
-          times[event] = {std::string(alias.substr(0, kNameWidth)), kDefaultTimes[event]};
-          text += times[event].Holder + "\r\n" + NumTextPlain(times[event].Time) + "\r\n";
-        }
+        std::string text = NewBestTimesText(alias);
+        times = ParseBestTimes(text);
         return text;
       });
   return times;
+}
+
+std::string NewBestTimesText(std::string_view holder) {
+  std::string text;
+  for (size_t event = 0; event < kAcademyEvents; ++event) {
+    text += std::string(holder.substr(0, kNameWidth)) + "\r\n" +
+            NumTextPlain(kDefaultTimes[event]) + "\r\n";
+  }
+  return text;
 }
 
 std::array<int16_t, kAcademyEvents> LoadAcademyTimes(Door& door, int player) {

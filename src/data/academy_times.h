@@ -43,6 +43,10 @@ std::array<BestTime, kAcademyEvents> ParseBestTimes(std::string_view text);
 /// created meanwhile is read instead, never emptied.
 std::array<BestTime, kAcademyEvents> LoadBestTimes(Door& door, std::string_view alias);
 
+/// The text of a new Highs.dat: `holder` (cut to a name's 20 characters) holds every record, at
+/// the times 7722, 7000 and 9999.
+std::string NewBestTimesText(std::string_view holder);
+
 /// zpa.dat: the academy's player file, record n (35 bytes) belonging to player n.  This module
 /// reads three signed 16-bit little-endian fields; the other bytes are the academy's:
 ///    0..24  not used here

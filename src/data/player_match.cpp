@@ -14,13 +14,18 @@ std::string NameKey(std::string_view name) {
   return UpperCase(std::string_view(visible).substr(begin, end - begin));
 }
 
+bool SameAlias(std::string_view alias, std::string_view handle) {
+  std::string key = NameKey(alias);
+  return !key.empty() && key == NameKey(handle);
+}
+
 int MatchStrength(const PlayerRecord& record, const CallerNames& caller) {
   const std::string alias = NameKey(record.Get(player::Alias));
   const std::string real_name = NameKey(record.Get(player::RealName));
   const std::string handle = NameKey(caller.Handle);
   const std::string caller_name = NameKey(caller.RealName);
   auto same = [](const std::string& a, const std::string& b) { return !a.empty() && a == b; };
-  if (same(alias, handle)) return 4;
+  if (SameAlias(record.Get(player::Alias), caller.Handle)) return 4;
   if (same(real_name, caller_name)) return 3;
   if (same(alias, caller_name)) return 2;
   if (same(real_name, handle)) return 1;

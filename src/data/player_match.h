@@ -15,6 +15,10 @@ class Door;
 /// "vera vice" are the same player.
 std::string NameKey(std::string_view name);
 
+/// True when `alias` (a record's) and `handle` (a BBS caller's, or a new player's alias) name the
+/// same player as the drop-file start matches them: their NameKeys are equal and not empty.
+bool SameAlias(std::string_view alias, std::string_view handle);
+
 /// The names a BBS knows its caller by: the handle (alias) and the real name; either may be
 /// empty.
 struct CallerNames {

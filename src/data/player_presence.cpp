@@ -25,6 +25,28 @@ std::string PresenceFileName(int player) {
   return NameFor(game_file::kInAlley, player);
 }
 
+AlleyMarker ReadAlleyMarker(Door& door, std::string_view name) {
+  AlleyMarker marker;
+  if (!door.files.Exists(name)) return marker;
+  // The node writes the marker under this lock, so a marker read under it is never one
+  // half written.
+  FileLock lock = LockFile(door, name, false);
+  std::optional<File> file = File::Open(door.files, name, OpenMode::kRead);
+  if (!file) {
+    marker.state = door.files.Exists(name) ? MarkerState::kStale : MarkerState::kNone;
+    return marker;
+  }
+  std::optional<std::string> text = file->ReadAll(kPresenceFileLimit);
+  if (text && !text->empty() && text->back() == '\n') text->pop_back();
+  marker.identity = text.value_or("");
+  marker.state = text && ProcessStillRuns(*text) ? MarkerState::kLive : MarkerState::kStale;
+  return marker;
+}
+
+AlleyMarker PlayerMarker(Door& door, int player) {
+  return ReadAlleyMarker(door, PresenceFileName(player));
+}
+
 bool PlayerPresence::Enter(Door& door, int player) {
   std::string name = PresenceFileName(player);
   std::string identity = OwnProcessIdentity();
@@ -33,7 +55,9 @@ bool PlayerPresence::Enter(Door& door, int player) {
     std::optional<std::string> standing = MarkerText(door, name);
     if (standing && ProcessStillRuns(*standing)) return false;
   }
-  File file = OpenChecked(door, lock, name, OpenMode::kCreate, "ia");
+  // Made anew, as every file of the module's own: what stands under the name (a marker whose
+  // node is gone, or a link someone planted) is removed, never written through.
+  File file = OpenChecked(door, lock, name, OpenMode::kFresh, "ia");
   bool written = file.Write(identity + "\n");
   if (!file.Close() || !written) {
     // A full disk: the visit goes on without a marker, as it would have before markers

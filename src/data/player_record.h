@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "base/byte_record.h"
 
@@ -51,5 +53,15 @@ inline void ClearPartner(PlayerRecord& record) {
 
 /// The most players this module lists or searches (players 0..149).
 inline constexpr int kMaxPlayers = 150;
+
+/// The alias of a free slot: the main game leaves it in the record of a player it deleted.
+inline constexpr std::string_view kOpenAccount = "\xAEOPEN ACCOUNT\xAF";
+
+/// A record that is nobody's: its alias is empty or kOpenAccount.  Such a record is never
+/// listed as a player, and a new player may take its place.
+inline bool IsFreeSlot(const PlayerRecord& record) {
+  std::string alias = record.Get(player::Alias);
+  return alias.empty() || alias == kOpenAccount;
+}
 
 }  // namespace keldo

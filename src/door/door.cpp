@@ -21,4 +21,8 @@ void Door::SayLocally(std::string_view line) {
   WriteLocalLine(*this, line);
 }
 
+void Door::TellCallerOfFault() {
+  keldo::TellCallerOfFault(*this);
+}
+
 }  // namespace keldo

@@ -29,6 +29,7 @@ struct DoorOutput {
   /// Text for the local screen goes through the ANSI interpreter (ScopedAnsiLocal).
   bool AnsiLocal = false;
   AnsiInterpreter Ansi;
+  bool FaultTold = false;  // the caller has been told the door ended on an error
 };
 
 /// The keys read and the line inputs.
@@ -109,6 +110,7 @@ class Door : public LockHolder {
   const DataDir& lock_dir() const override { return files; }
   void LockWait(int ms) override { Sleep(ms); }
   void SayLocally(std::string_view line) override;
+  void TellCallerOfFault() override;
   const LockRule* lock_rule() const override { return platform.lock_rule(); }
 
  private:

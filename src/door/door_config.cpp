@@ -129,6 +129,11 @@ constexpr Keyword kKeywords[] = {
      IsOnOff, DoorConfigError::kLocalScreen},
     {"COMDEVICE", [](const ConfigLine& l, DoorConfig& c) { c.ComDevice = Rest(l.text); }},
     {"LOGFILE", [](const ConfigLine& l, DoorConfig& c) { c.LogFile = Rest(l.text); }},
+    // A game without the main program.
+    {"ENROL", [](const ConfigLine& l, DoorConfig& c) { c.Enrol = l.value == "ON"; }, IsOnOff,
+     DoorConfigError::kEnrol},
+    {"NEWDAY", [](const ConfigLine& l, DoorConfig& c) { c.NewDay = l.value == "ON"; }, IsOnOff,
+     DoorConfigError::kNewDay},
     {"SOCKET", [](const ConfigLine&, DoorConfig& c) { c.Socket = true; }},
     {"DIGI", [](const ConfigLine&, DoorConfig& c) { c.Digi = true; }},
     {"FOSSIL", [](const ConfigLine&, DoorConfig& c) { c.Fossil = true; }},

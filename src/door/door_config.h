@@ -40,6 +40,11 @@ struct DoorConfig {
   // LOGFILE: the sysop's log goes to this file (relative to the game directory) instead of the
   // system log; empty: the system log.
   std::string LogFile;
+  // A game without the main program: ENROL ON signs up a drop-file caller whom no player
+  // matches as a new cop; NEWDAY ON starts a new day (the daily flags cleared) at the first
+  // visit after midnight.  Start-up reads both before the player is looked up.
+  bool Enrol = false;
+  bool NewDay = false;
   std::array<Port, 4> Ports{{{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
   uint8_t StatusFore = 7;
   uint8_t StatusBack = 1;
@@ -64,8 +69,18 @@ struct DoorConfig {
 inline constexpr size_t kConfigFileLimit = size_t{1} << 20;
 
 /// The value that stopped the reading of a configuration file: a BBSTYPE value outside its list,
-/// or a STATUS, TELNET, UTF8, CLEARHOME or LOCALSCREEN value other than ON or OFF.
-enum class DoorConfigError { kNone, kBbsType, kStatus, kTelnet, kUtf8, kClearHome, kLocalScreen };
+/// or a STATUS, TELNET, UTF8, CLEARHOME, LOCALSCREEN, ENROL or NEWDAY value other than ON or OFF.
+enum class DoorConfigError {
+  kNone,
+  kBbsType,
+  kStatus,
+  kTelnet,
+  kUtf8,
+  kClearHome,
+  kLocalScreen,
+  kEnrol,
+  kNewDay,
+};
 
 /// The keyword whose value `error` is about ("STATUS"); empty for kNone.
 std::string_view KeywordOf(DoorConfigError error);

@@ -12,6 +12,9 @@
 namespace keldo {
 namespace {
 
+// Long enough to read the line before the BBS's own screen comes back.
+constexpr int kFaultPauseMs = 2000;
+
 enum ColorClass { kNormal, kBright, kBlinking, kBlinkingBright };
 
 ColorClass ClassOf(uint8_t code) {
@@ -269,6 +272,19 @@ void WriteLocalLine(Door& door, std::string_view text) {
   screen.Write(text);
   screen.NewLine();
   screen.SetTextColor(color);
+}
+
+void TellCallerOfFault(Door& door) {
+  DoorOutput& output = OutputOf(door);
+  if (output.LocalSession || output.FaultTold || !door.link() || !door.link()->Carrier()) return;
+  output.FaultTold = true;
+  // Light grey on black first: the screen may have been left in any colour, black included.
+  std::string text = output.CurrentColor == 7 && output.CurrentBackground == 0 ? "" : "\x1b[0m";
+  text += "\r\nThe door ended on an error; the sysop has been told.\r\n";
+  door.link()->Send(text);
+  output.CurrentColor = 7;
+  output.CurrentBackground = 0;
+  door.Sleep(kFaultPauseMs);
 }
 
 }  // namespace keldo

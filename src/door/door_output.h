@@ -50,4 +50,12 @@ void Pause(Door& door, std::string_view text, PauseMode mode);
 /// A line for the sysop only, on the local screen; its colour codes show as their colours.
 void WriteLocalLine(Door& door, std::string_view text);
 
+/// The caller's side of an end on an error (a missing file, a file that cannot be opened, a
+/// run-time error): one plain line that the door ended on an error and the sysop has been told,
+/// never the cause, which is the sysop's (the local screen, the sysop's log, KELDO.ERR).  A
+/// caller on a BBS has no local screen, and would otherwise be back at the BBS without a word.
+/// Sent once, in light grey, with a pause to read it; nothing in a local session or when the
+/// line is not open or has lost its carrier; it never ends the module itself.
+void TellCallerOfFault(Door& door);
+
 }  // namespace keldo

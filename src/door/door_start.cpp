@@ -79,13 +79,26 @@ std::string LineName(const LinkSettings& settings) {
   return "/dev/ttyS" + std::to_string(settings.com_port - 1);
 }
 
-}  // namespace
-
-void ReadDoorConfig(Door& door, std::string_view config_name) {
+// The text of `config_name`, or of ddplus.ctl when it cannot be opened.
+std::optional<std::string> ConfigText(Door& door, std::string_view config_name) {
   std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
   if (!file) file = File::Open(door.files, game_file::kSharedConfig.name, OpenMode::kRead);
-  std::optional<std::string> text;
-  if (file) text = file->ReadAll(kConfigFileLimit);
+  if (!file) return std::nullopt;
+  return file->ReadAll(kConfigFileLimit);
+}
+
+}  // namespace
+
+std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name) {
+  std::optional<std::string> text = ConfigText(door, config_name);
+  if (!text) return std::nullopt;
+  DoorConfigParse parse = ParseDoorConfig(*text);
+  if (parse.error != DoorConfigError::kNone) return std::nullopt;
+  return parse.config;
+}
+
+void ReadDoorConfig(Door& door, std::string_view config_name) {
+  std::optional<std::string> text = ConfigText(door, config_name);
   if (!text) {
     Bells(door);
     std::string line = "ERROR: Configuration file, ";
@@ -150,8 +163,8 @@ void DoorStart(Door& door, const DoorSetup& setup) {
     StartRecording(door);
     output.ClearHome = settings.utf8 || door.config().ClearHome;
     // Keys the caller typed before the door took the line (at the BBS's own prompts) would
-    // otherwise answer the first prompt here.  Done before anything is sent, so a purge of the
-    // line's output queue loses nothing of ours.
+    // otherwise answer the first prompt here.  The link drops the line's queues before it sends
+    // what it holds (its telnet offers), so the purge loses nothing of ours.
     link->Purge();
   }
 
@@ -166,9 +179,13 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   InputOf(door).CommandStacking = true;
 }
 
-void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
+void SetTimeLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
   TimeOf(door).NodeNumber = node_number;
   TimeOf(door).TimeAllowed = time_allowed;
+}
+
+void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed) {
+  SetTimeLimits(door, node_number, time_allowed);
   OpenRecording(door);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "door/door_config.h"
 
 namespace keldo {
 
@@ -20,9 +23,19 @@ void DoorStart(Door& door, const DoorSetup& setup);
 /// the invalid-parameter message and exit code 0 (the lines before it applied).
 void ReadDoorConfig(Door& door, std::string_view config_name);
 
+/// The configuration ReadDoorConfig would read, for start-up's steps before DoorStart (ENROL,
+/// NEWDAY): nothing is shown, nothing of the door changes, and a file that cannot be read or
+/// holds an invalid value gives nullopt (DoorStart then ends the module as it always has).
+std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name);
+
 /// The limits start-up checks only once the line is open and the exit procedure is installed:
 /// the node number the status line names and the minutes the caller is allowed.
 void SetSessionLimits(Door& door, uint8_t node_number, int16_t time_allowed);
+
+/// The same limits without the recording's file, which waits for SetSessionLimits: for what the
+/// caller answers before his visit has a player (a sign-up), under the time and inactivity
+/// limits all the same.
+void SetTimeLimits(Door& door, uint8_t node_number, int16_t time_allowed);
 
 /// The door's exit step: waits for the caller's output to leave, closes the line, gives the
 /// local screen back.

@@ -15,7 +15,8 @@
 namespace keldo {
 namespace {
 
-// A caller is thrown out once this many whole minutes have passed since the last activity.
+// A caller is thrown out once the minute of the day has turned this many times since the last
+// activity: after two to three minutes of silence, as the minute of the activity counts whole.
 constexpr int kIdleMinutes = 3;
 constexpr int kClockColumn = 74;
 

@@ -1,5 +1,7 @@
 #include "exit/module_exit.h"
 
+#include "data/daily_flags.h"
+#include "data/new_day.h"
 #include "door/door.h"
 #include "exit/error_log.h"
 #include "game/own_record.h"
@@ -9,6 +11,11 @@ namespace keldo {
 
 void ModuleExit(Visit& visit, const ModuleEnd& end) {
   if (!visit.TestMode()) {
+    // A visit that ran past midnight kept today's limits to its end; the record goes back as a
+    // new day's, since the node that turned the day meanwhile left this player as he was.
+    if (visit.NewDayOn && DayAfter(visit.door.clock.Today(), visit.StartDay)) {
+      ClearDailyFlags(visit.Record);
+    }
     try {
       SaveOwnRecord(visit);
     } catch (const ModuleEnd& failure) {

@@ -10,6 +10,7 @@
 #include "data/player_presence.h"
 #include "data/player_record.h"
 #include "door/door_user.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 
 namespace keldo {
@@ -56,6 +57,10 @@ class Visit : public DoorUser {
   std::string DateText;
   uint8_t AliasWidth = 0;  // AliasWidthOf the player's alias, set when the record is read
   bool LeaveAlley = false;
+  // NEWDAY ON: the visit started on `StartDay`, after the day was turned (StartNewDay); a visit
+  // still running on a later day has its daily flags cleared as its record is written back.
+  bool NewDayOn = false;
+  Date StartDay;
 
   PlayerRecord Record;  // the current-record buffer
   ModuleList Modules;

@@ -61,6 +61,7 @@ FileLock LockFile(LockHolder& holder, std::string_view name, bool must_exist) {
     std::string line(name);
     line += " Does Not Exist!";
     holder.SayLocally(line);
+    holder.TellCallerOfFault();
     if (auto marker =
             File::Open(holder.lock_dir(), game_file::kMissingMarker.name, OpenMode::kFresh))
       marker->Close();

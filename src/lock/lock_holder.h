@@ -18,6 +18,9 @@ class LockHolder {
   virtual void LockWait(int ms) = 0;
   /// Shows `line` (code page 437, the game's colour codes) on the local screen.
   virtual void SayLocally(std::string_view line) = 0;
+  /// A file the module cannot do without is missing and the module ends: the caller, when there
+  /// is one, is told that the door ended on an error (never why; SayLocally has the cause).
+  virtual void TellCallerOfFault() = 0;
   /// Another rule to take the locks by (a test machine's); null for the module's own.
   virtual const LockRule* lock_rule() const = 0;
 

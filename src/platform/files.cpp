@@ -142,7 +142,7 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
       flags |= O_RDWR | O_CREAT | O_EXCL;
       break;
     case OpenMode::kAppend:
-      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      flags |= O_WRONLY | O_APPEND;  // O_CREAT below, exclusively
       break;
     case OpenMode::kFresh:
       flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
@@ -165,6 +165,13 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
   // hold the node in open() for good, with the file's lock taken.  Only a regular file is a data
   // file; the blocking mode comes back for it.
   int fd = ::open(path->c_str(), flags | O_NONBLOCK, 0666);
+  if (fd < 0 && errno == ENOENT && mode == OpenMode::kAppend) {
+    // A file that stands is appended to, through a link too (sysops link shared files into a
+    // node's directory); a missing one is created exclusively, so a link to nothing never makes
+    // its target.  One another node made in between is appended to as it stands.
+    fd = ::open(path->c_str(), flags | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path->c_str(), flags | O_NONBLOCK);
+  }
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

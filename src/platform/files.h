@@ -31,7 +31,8 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write, never truncated
   kCreate,     // created, or emptied when it exists
   kCreateNew,  // created; fails when the file exists
-  kAppend,     // created when missing, written at the end, never truncated
+  kAppend,     // created when missing (exclusively: a link to nothing does not make its
+               // target), written at the end, never truncated
   kFresh,      // a file of the module's own, made anew: whatever stands under the name (a file
                // or a symbolic link, which is not followed) is removed, then the file is created
                // exclusively, so nothing the name pointed to is ever written

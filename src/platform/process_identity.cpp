@@ -1,5 +1,6 @@
 #include "platform/process_identity.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -74,6 +75,24 @@ bool ProcessStillRuns(std::string_view identity) {
   if (boot != BootId()) return false;
   std::optional<ProcessState> now = StateOf(pid);
   return now && now->state != 'Z' && now->state != 'X' && now->start == start;
+}
+
+ProcessView ViewProcess(std::string_view identity, const std::filesystem::path& dir) {
+  ProcessView view;
+  std::istringstream fields{std::string(identity)};
+  if (!(fields >> view.pid) || view.pid <= 0) return view;
+  const std::string proc = "/proc/" + std::to_string(view.pid);
+  view.command = FirstLineOf(proc + "/comm");
+  // The current directory of another user's process is not shown (EACCES): works_in stays
+  // unknown then.
+  struct stat own {};
+  struct stat wanted {};
+  if (::stat((proc + "/cwd").c_str(), &own) == 0 && ::stat(dir.c_str(), &wanted) == 0) {
+    view.works_in = own.st_dev == wanted.st_dev && own.st_ino == wanted.st_ino;
+    std::error_code error;
+    view.where = std::filesystem::read_symlink(proc + "/cwd", error).string();
+  }
+  return view;
 }
 
 }  // namespace keldo

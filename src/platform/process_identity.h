@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +17,16 @@ std::string OwnProcessIdentity();
 /// process has taken, or when it is not an identity at all (a node killed while writing it).
 /// True for a process of another host, which cannot be looked at from here.
 bool ProcessStillRuns(std::string_view identity);
+
+/// What a local process that `identity` names shows of itself, for telling a node of a game
+/// from any other process: a node works in its game directory (its current directory).
+struct ProcessView {
+  long pid = 0;
+  std::string command;           // its program's name as the kernel keeps it; "" when not known
+  std::optional<bool> works_in;  // whether its current directory is the one asked about;
+                                 // nullopt when that may not be looked at (another user's)
+  std::string where;             // its current directory, when it may be looked at
+};
+ProcessView ViewProcess(std::string_view identity, const std::filesystem::path& dir);
 
 }  // namespace keldo

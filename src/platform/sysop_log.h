@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace keldo {
@@ -16,5 +17,14 @@ class SysopLog {
   /// exit code other than 0, a run-time error), which the system log gets as a warning.
   virtual void Write(std::string_view line, bool abnormal, std::string_view file) = 0;
 };
+
+/// One value of a line of the sysop's log, written so that the line reads as shell assignments
+/// (`. line` or `eval` runs nothing): a plain word of letters, digits and `_.:-` as it is, else in
+/// double quotes with `$`, backquote, backslash and double quote behind a backslash.  The text
+/// must hold no line end.
+std::string LogValue(std::string_view text);
+
+/// The same, always in double quotes.
+std::string QuotedLogValue(std::string_view text);
 
 }  // namespace keldo

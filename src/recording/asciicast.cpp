@@ -1,5 +1,7 @@
 #include "recording/asciicast.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -145,17 +147,20 @@ class JsonReader {
     return std::nullopt;
   }
 
-  // Skips any value; false when there is none.
-  bool SkipValue() {
+  // Skips any value; false when there is none, or when it nests deeper than a header's values
+  // ever do (a line of a million '[' would otherwise take the stack).
+  bool SkipValue(int depth = 0) {
+    static constexpr int kMaxDepth = 64;
     char c = Peek();
     if (c == '"') return String().has_value();
     if (c == '{' || c == '[') {
+      if (depth >= kMaxDepth) return false;
       char close = c == '{' ? '}' : ']';
       Take(c);
       if (Take(close)) return true;
       do {
         if (close == '}' && (!String() || !Take(':'))) return false;
-        if (!SkipValue()) return false;
+        if (!SkipValue(depth + 1)) return false;
       } while (Take(','));
       return Take(close);
     }
@@ -237,7 +242,9 @@ std::optional<CastFormat> ParseCastHeader(std::string_view line) {
       if (*key == "version" || *key == "width" || *key == "height") {
         std::optional<double> n = json.Number();
         if (!n) return std::nullopt;
-        int value = static_cast<int>(*n);
+        // Any number is read; one beyond an int's range counts as its end (and is no version,
+        // width or height a recording has).
+        int value = static_cast<int>(std::clamp(*n, double{INT_MIN}, double{INT_MAX}));
         if (*key == "version") {
           format.version = value;
           versioned = true;

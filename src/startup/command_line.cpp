@@ -65,7 +65,7 @@ std::string UsageText() {
          "  --telnet=on|off   the line speaks telnet (also KELDO_TELNET)\n"
          "\n"
          "Each visit leaves one line in the system log (journalctl -t keldo), or in the file\n"
-         "the configuration's LOGFILE names.\n";
+         "the configuration's LOGFILE names (KELDO.LOG when there is no system log).\n";
 }
 
 std::string VersionText(std::string_view program) {

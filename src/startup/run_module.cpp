@@ -73,6 +73,7 @@ int RunModule(const std::vector<std::string>& args, Platform& platform) {
   } else if (outcome.run_time_error) {
     ShowRunTimeError(door, outcome);
   }
+  if (outcome.run_time_error || outcome.code != 0) RunExitStep([&] { TellCallerOfFault(door); });
   // Only once the record is back in the file may another node take the player.
   RunExitStep([&] { visit.Presence.Leave(door); });
   if (door.exit_step().DoorStopInstalled) RunExitStep([&] { DoorStop(door); });

@@ -15,6 +15,7 @@
 #include "data/academy_times.h"
 #include "data/maintenance.h"
 #include "data/module_list.h"
+#include "data/new_day.h"
 #include "data/player_file.h"
 #include "data/player_match.h"
 #include "door/door.h"
@@ -24,6 +25,8 @@
 #include "game/visit.h"
 #include "startup/command_line.h"
 #include "startup/drop_file.h"
+#include "startup/sign_up.h"
+#include "startup/turn_away.h"
 
 namespace keldo {
 namespace {
@@ -71,29 +74,6 @@ std::vector<std::string> ParamsOf(const DropFile& drop, int own_entry) {
           local ? "0" : "1"};
 }
 
-void CompleteSetup(Visit& visit, DoorSetup& setup) {
-  setup.User = &visit;
-  setup.ForceLocal = visit.Param(3) == "1";
-  setup.ConfigName = visit.TestMode() ? std::string(game_file::kTestConfig.name)
-                                      : std::string(game_file::kConfig.prefix()) + visit.Param(1);
-}
-
-// Opens the caller's line only to tell the caller why the visit cannot be, on one clear screen,
-// and ends the module with 0 before anything of the visit has happened: no record is written
-// back and nothing is logged.
-[[noreturn]] void TurnAway(Visit& visit, DoorSetup& setup, std::string cause,
-                           std::initializer_list<std::string_view> lines) {
-  Door& door = visit.door;
-  CompleteSetup(visit, setup);
-  DoorStart(door, setup);
-  ClearScreen(door);
-  PrintLine(door, "");
-  for (std::string_view line : lines) PrintLine(door, line);
-  PrintLine(door, "");
-  door.Sleep(3000);
-  EndModule(0, std::move(cause));
-}
-
 [[noreturn]] void NoRecordFor(Visit& visit, DoorSetup& setup, const CallerNames& caller) {
   std::string name = StripCodes(ShownText(caller.Handle.empty() ? caller.RealName : caller.Handle));
   if (name.size() > 30) name.resize(30);
@@ -103,7 +83,22 @@ void CompleteSetup(Visit& visit, DoorSetup& setup) {
             "`3the alley is open to you once you have."});
 }
 
+// The record of a player another node has in the alley, read only for the sysop's line to name
+// his alias: reading it is safe while he plays, and nothing is written back, since the exit
+// procedure is not installed yet.  A player file that has gone or a record it lacks leaves the
+// alias unknown instead of changing how this run ends.
+void ReadAliasOnly(Visit& visit) {
+  Door& door = visit.door;
+  if (!door.files.Exists(visit.PlayerFileName)) return;
+  try {
+    ReadPlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
+    visit.RecordLoaded = true;
+  } catch (const ModuleEnd&) {
+  }
+}
+
 [[noreturn]] void AlreadyInAlley(Visit& visit, DoorSetup& setup) {
+  ReadAliasOnly(visit);
   TurnAway(visit, setup, "turned away: the player is in the alley on another node",
            {"`%You are in the alley on another node already.", "",
             "`3A cop can walk the alley on one node at a time: finish the other visit,",
@@ -169,9 +164,23 @@ void StartUp(Visit& visit, const StartOptions& options) {
 
   Date today = door.clock.Today();
   visit.DateText = DateTextOf(today.year, today.month, today.day);
+  // A game without the main program: the keywords that change what happens before DoorStart
+  // reads the configuration.  Test mode changes no record, so it neither signs up nor turns
+  // the day.
+  std::optional<DoorConfig> early;
+  if (!test_mode)
+    early = PeekDoorConfig(door, std::string(game_file::kConfig.prefix()) + visit.Param(1));
+  if (early && early->NewDay) {
+    // Before any record is read, so the player starts the day with the others.
+    StartNewDay(door, visit.PlayerFileName);
+    visit.NewDayOn = true;
+    visit.StartDay = today;
+  }
   if (caller) {
     std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller);
-    if (!found) NoRecordFor(visit, setup, *caller);
+    if (!found && !(early && early->Enrol)) NoRecordFor(visit, setup, *caller);
+    // ENROL ON: the caller becomes a new cop, then plays him as if he had had the record.
+    if (!found) found = SignUp(visit, setup, *caller);
     visit.CurrentPlayer = static_cast<int16_t>(*found);
   } else {
     constexpr std::string_view kPlayer = "parameter 2 (player)";
@@ -190,8 +199,11 @@ void StartUp(Visit& visit, const StartOptions& options) {
   visit.RecordLoaded = true;
   visit.AliasWidth = AliasWidthOf(visit.Record.Get(player::Alias));
 
-  CompleteSetup(visit, setup);
-  DoorStart(door, setup);
+  // A caller who signed up is on the line already.
+  if (!door.exit_step().DoorStopInstalled) {
+    CompleteSetup(visit, setup);
+    DoorStart(door, setup);
+  }
 
   // The node number and the minutes are checked only now, in this order, so a value out of range
   // ends the run with the line open and, for the minutes, with the exit procedure installed.

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/sysop_log.h"
 
 namespace keldo {
 namespace {
@@ -38,7 +39,7 @@ std::string LogText(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + LogText(text) + "\"";
+  return QuotedLogValue(LogText(text));
 }
 
 std::string HowItEnded(const ModuleEnd& end) {
@@ -71,7 +72,8 @@ std::string VisitLogLine(const VisitLogFacts& facts) {
   std::snprintf(length_text, sizeof length_text, "%lld:%02d:%02d",
                 static_cast<long long>(length / 3600), static_cast<int>(length / 60 % 60),
                 static_cast<int>(length % 60));
-  std::string line = "node=" + (facts.Node ? LogText(*facts.Node) : std::string("unknown"));
+  std::string line =
+      "node=" + (facts.Node ? LogValue(LogText(*facts.Node)) : std::string("unknown"));
   line += " player=" + (facts.Player ? std::to_string(*facts.Player) : std::string("unknown"));
   line += " alias=" + (facts.Alias ? Quoted(*facts.Alias) : std::string("unknown"));
   line += " start=\"" + std::string(start) + "\"";

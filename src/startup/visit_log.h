@@ -25,7 +25,9 @@ struct VisitLogFacts {
 ///   exit=0
 /// A run-time error's end reads "run-time error 201 at C612:000C: <cause>"; an end without a
 /// cause reads "quit" for code 0 and "exit code N" otherwise.  The alias loses its colour codes,
-/// control bytes and double quotes.
+/// control bytes and double quotes (each becomes a single quote).  The line reads as shell
+/// assignments that run nothing (LogValue): `$`, backquote and backslash inside a value are
+/// escaped, and a node that is not a plain word is quoted too.
 std::string VisitLogLine(const VisitLogFacts& facts);
 
 /// Whole seconds from one moment to a later one (on a later day, too).

@@ -11,9 +11,9 @@
 #include "data/academy_times.h"
 #include "data/partner_file.h"
 #include "data/player_file.h"
+#include "data/player_update.h"
 #include "messages/news.h"
 #include "platform/fault_plan.h"
-#include "player_update.h"
 #include "support/door_fixture.h"
 #include "support/game_files.h"
 
@@ -34,7 +34,7 @@ TEST(LostLockTest, NoStepCommitsUnderALockAnotherNodeTook) {
        }},
       {"the player file updated by the sysop's tool", "ZELTOR.DAT",
        [](Door& door) {
-         admin::UpdatePlayers(door, std::nullopt, [](int, PlayerRecord& record) {
+         UpdatePlayers(door, "ZELTOR.DAT", std::nullopt, [](int, PlayerRecord& record) {
            record.Set(player::PocketMoney, int32_t{77});
            return true;
          });

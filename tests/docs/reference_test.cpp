@@ -18,6 +18,7 @@
 #include "message_arguments.h"
 #include "messages/message.h"
 #include "platform/console/console_server.h"
+#include "platform/system_sysop_log.h"
 
 namespace keldo {
 namespace {
@@ -185,11 +186,13 @@ TEST(Reference, KeldoAdmin1DescribesEveryMessageKindAsSendTakesIt) {
   }
 }
 
-// The console socket's name is the platform's own; the file list names it the same.
-TEST(Reference, TheConsoleSocketIsNamedAsTheFileListSays) {
+// The console socket's and the fallback log's names are the platform's own (below the list's
+// layer); the file list names them the same.
+TEST(Reference, ThePlatformsFilesAreNamedAsTheFileListSays) {
   for (int node : {kFirstNode, 7, kLastNode}) {
     EXPECT_EQ(ConsoleSocketName(node).string(), NameFor(game_file::kConsoleSocket, node));
   }
+  EXPECT_EQ(kFallbackLogName, game_file::kFallbackLog.name);
 }
 
 }  // namespace

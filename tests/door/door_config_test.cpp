@@ -208,6 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"ClearHomeOff", "CLEARHOME ON\r\nCLEARHOME OFF\r\n", Nothing},
         {"LocalScreenOn", "LOCALSCREEN ON\r\n", [](DoorConfig& c) { c.LocalScreen = true; }},
         {"LocalScreenOff", "LOCALSCREEN OFF\r\n", Nothing},
+        {"EnrolAndNewDayOn", "enrol on\r\nNewDay ON\r\n",
+         [](DoorConfig& c) {
+           c.Enrol = true;
+           c.NewDay = true;
+         }},
+        {"EnrolAndNewDayOff", "ENROL ON\r\nNEWDAY ON\r\nENROL OFF\r\nNEWDAY OFF\r\n", Nothing},
         {"TelnetIsAWholeWord", "TELNETON\r\nUTF8ON\r\nSOCKETS\r\n", Nothing},
         {"CommentedLinkKeywords", ";TELNET ON\r\n;SOCKET\r\n", Nothing},
         // Session recordings.
@@ -254,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"Utf8Maybe", "UTF8 MAYBE\r\n", Nothing, DoorConfigError::kUtf8},
         {"ClearHomeYes", "CLEARHOME YES\r\n", Nothing, DoorConfigError::kClearHome},
         {"LocalScreenWithoutValue", "LOCALSCREEN\r\n", Nothing, DoorConfigError::kLocalScreen},
+        {"EnrolYes", "ENROL YES\r\n", Nothing, DoorConfigError::kEnrol},
+        {"NewDayWithoutValue", "NEWDAY\r\n", Nothing, DoorConfigError::kNewDay},
         {"Utf8WithoutValue", "SOCKET\r\nUTF8\r\n", [](DoorConfig& c) { c.Socket = true; },
          DoorConfigError::kUtf8},
     }),

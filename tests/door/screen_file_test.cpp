@@ -72,11 +72,18 @@ TEST_F(ScreenFileTest, BinaryJunkIsSentAsItIs) {
   EXPECT_EQ(Sent(), "\x1b[2J" + (junk + junk).substr(0, 112) + "\x1b[30m\r\n");
 }
 
+// The local screen names the file; the caller, who has no local screen on a BBS, is told in one
+// line he can read (the last picture left the text black) that the door ended on an error, and
+// nothing of the cause.
 TEST_F(ScreenFileTest, AMissingPictureEndsTheModule) {
+  WriteFile(file("ALLEY.Ans"), "x");
+  ShowScreen(door, "ALLEY");
+  link_->sent_.clear();
   ModuleEnd end = EndOf([&] { ShowScreen(door, "ATM0"); });
   EXPECT_EQ(end.code, 0);
   EXPECT_NE(screen().Text().find("ATM0.Ans Does Not Exist!"), std::string::npos);
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(Sent(), "\x1b[0m\r\nThe door ended on an error; the sysop has been told.\r\n");
+  EXPECT_EQ(screen().Text().find("the sysop has been told"), std::string::npos);
 }
 
 }  // namespace

@@ -99,6 +99,33 @@ TEST(FileTest, ALinkToARegularFileIsFollowed) {
   EXPECT_EQ(testing::ReadFile(dir.path() / "shared.dat"), "dbc") << "written in blocking mode";
 }
 
+// An append reaches a file that stands, through a link too, and creates a missing one; it never
+// creates a file where a link to nothing points (a message appended to a name someone planted
+// would otherwise make that file, an ssh key file say, as the node's user).
+TEST(FileTest, AnAppendCreatesNothingThroughALink) {
+  TempDir dir;
+  DataDir data(dir.path());
+  const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  testing::WriteFile(elsewhere / "news", "old ");
+  std::filesystem::create_symlink(elsewhere / "news", dir.path() / "Tnews.dat");
+  std::filesystem::create_symlink(elsewhere / "new", dir.path() / "OLM.3");
+  const struct {
+    const char* name;
+    bool opens;
+  } cases[] = {{"Tnews.dat", true}, {"OLM.3", false}, {"OLM.4", true}};
+  for (const auto& c : cases) {
+    std::optional<File> file = File::Open(data, c.name, OpenMode::kAppend);
+    EXPECT_EQ(file.has_value(), c.opens) << c.name;
+    if (file) {
+      EXPECT_TRUE(file->Write("line")) << c.name;
+    }
+  }
+  EXPECT_EQ(testing::ReadFile(elsewhere / "news"), "old line");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "new"));
+  EXPECT_EQ(testing::ReadFile(dir.path() / "OLM.4"), "line");
+}
+
 // A file is read whole whatever its size within the limit, and what was appended after it was
 // opened (another node's message, say) is read as well.
 TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {

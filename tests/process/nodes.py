@@ -43,13 +43,14 @@ class Game:
         check(not os.path.exists(error_log), self.name + ": no KELDO.ERR", detail)
 
 
-def start_socket_node(keldo, game, encoding="cp437", args=NODE_ARGS):
+def start_socket_node(keldo, game, encoding="cp437", args=NODE_ARGS, prefix=()):
     """keldo on an inherited socket (the game's ZR.<node> must say SOCKET), without a terminal
-    of its own, started with the first six parameters `args`; returns (process, caller)."""
+    of its own, started with the first six parameters `args` (and the command `prefix` before
+    it, setpriv to run it as another user, say); returns (process, caller)."""
     ours, theirs = socket.socketpair()
     caller = Caller(ours.detach(), encoding=encoding)
     fd = theirs.fileno()
-    process = subprocess.Popen([keldo] + list(args) + [str(fd)], cwd=game.dir,
+    process = subprocess.Popen(list(prefix) + [keldo] + list(args) + [str(fd)], cwd=game.dir,
                                pass_fds=[fd], stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)

@@ -63,8 +63,9 @@ def a_visit_still_starts(keldo, admin, tmp):
     done = subprocess.run([keldo, "--helpme"], cwd=work, stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=20)
     check(done.returncode == 0, "--helpme is a parameter: exit code 0", str(done.returncode))
-    check(os.listdir(work) == ["VOD.DAT"], "--helpme: the start runs as before",
-          repr(os.listdir(work)))
+    # KELDO.LOG: the sysop's log line, where no syslog daemon takes it.
+    made = sorted(set(os.listdir(work)) - {"KELDO.LOG"})
+    check(made == ["VOD.DAT"], "--helpme: the start runs as before", repr(os.listdir(work)))
 
 
 if __name__ == "__main__":

@@ -160,6 +160,7 @@ def no_record(keldo, admin, tmp):
         check(caller.raw.count(b"\x1b[2J") == 1 and not caller.screen_has(PROMPT),
               name + ": on one screen, no alley")
         after = digest(game.dir)
+        after.pop("KELDO.LOG", None)  # the sysop's log line, where no syslog daemon takes it
         check(after == before, name + ": no file changed",
               "%s" % sorted(set(after.items()) ^ set(before.items())))
     finally:
@@ -189,6 +190,8 @@ def second_node(keldo, admin, tmp):
         check(not second_caller.screen_has(PROMPT), name + ": node 2 shows no alley")
         after = digest(game.dir)
         after.pop("door32.2", None)
+        after.pop("KELDO.LOG", None)
+        before.pop("KELDO.LOG", None)
         check(after == before, name + ": node 2 wrote nothing",
               "%s" % sorted(set(after.items()) ^ set(before.items())))
 

@@ -71,6 +71,7 @@ def check_runs(prefix, tmp, label):
     # Entry 0 of the demo's module list is the main game, not KELDO.EXE: the module ends at once.
     ended = run([keldo, "1", "0", "0", "0", "3", "60", "0"], cwd=game, stdin=subprocess.DEVNULL)
     after = {name: open(os.path.join(game, name), "rb").read() for name in os.listdir(game)}
+    after.pop("KELDO.LOG", None)  # the sysop's log line, where no syslog daemon takes it
     check(ended.returncode == 0 and after == before,
           label + ": keldo on another module's entry ends with 0 and changes no file",
           "exit %d" % ended.returncode)

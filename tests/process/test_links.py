@@ -8,7 +8,8 @@ line and starts keldo for COM port 1 (or the socket's number), as the README's
 serial port with COMDEVICE and LOCKBAUD, standard input/output on a cooked pty
 with FOSSIL and XFOSSIL, an already-decoded inherited socket with SOCKET (and
 UTF8 ON), a real telnet client through socat with FOSSIL and TELNET ON, in code
-page 437 and with UTF8 ON, and hang-ups while the menu waits.  Every case
+page 437 and with UTF8 ON, also with the door on a pty of socat's, and hang-ups
+while the menu waits.  Every case
 reaches the alley's "Your Command" prompt on the caller's rendered screen and
 ends with exit code 0 and the player record written back (same size, no
 KELDO.ERR).
@@ -278,10 +279,13 @@ def socket_link(keldo, admin, tmp, mode):
 
 # --- d: a real telnet client, through socat, on FOSSIL with TELNET ON ------------------------
 
-def telnet_client(keldo, admin, tmp, utf8):
+def telnet_client(keldo, admin, tmp, utf8, on_pty=False):
     """Without UTF8 ON the caller gets the pictures in code page 437, for a terminal that
-    shows it; a Linux terminal is UTF-8 and needs UTF8 ON to show them."""
-    name = "telnet-utf8" if utf8 else "telnet"
+    shows it; a Linux terminal is UTF-8 and needs UTF8 ON to show them.  `on_pty` starts the
+    door on a pseudo-terminal of socat's (its own session, the pty its controlling terminal), as
+    a sysop starts a door by hand: the line is a terminal then, and purging it at the start must
+    not lose the door's telnet offers, or telnet stays in line mode with local echo."""
+    name = ("telnet-utf8" if utf8 else "telnet") + ("-pty" if on_pty else "")
     if not shutil.which("socat") or not shutil.which("telnet"):
         check(False, name + ": socat and telnet are installed (scripts/deps.sh)")
         return
@@ -294,7 +298,7 @@ def telnet_client(keldo, admin, tmp, utf8):
     log = open(os.path.join(tmp, "socat.log"), "w+")
     relay = subprocess.Popen(
         ["socat", "-d", "-d", "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr,fork" % port,
-         "EXEC:%s,nofork" % script],
+         "EXEC:%s,%s" % (script, "pty,setsid,ctty" if on_pty else "nofork")],
         cwd=game.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
         start_new_session=True)
     client = None
@@ -327,7 +331,20 @@ def telnet_client(keldo, admin, tmp, utf8):
         else:
             check(blocks == 0 and b"\xdc" in client.raw,
                   name + ": the picture arrives as code page 437 bytes", "%d blocks" % blocks)
-        client.send("q")  # character mode (the door echoes and suppresses go-ahead)
+        # Character mode (the door echoes and suppresses go-ahead): a key the menu does not take
+        # is neither shown by telnet nor waits for Enter, and 'V' opens the status screen at once.
+        prompt_row = next(r for r in client.rows() if PROMPT in r).rstrip()
+        client.send("z")
+        client.wait_quiet(0.5, 2.0)
+        row = next((r for r in client.rows() if PROMPT in r), "").rstrip()
+        check(row == prompt_row, name + ": a key the menu does not take is not echoed by telnet",
+              repr(row))
+        client.send("V")
+        shown = client.wait_for(lambda s: s.screen_has("ANY KEY"), bounded(5))
+        check(shown, name + ": 'V' without Enter opens the status screen")
+        client.send("x")
+        client.wait_for(lambda s: s.screen_has(PROMPT), bounded(5))
+        client.send("q")
         closed = client.wait_for(lambda s: s.screen_has("Connection closed"), bounded(10))
         check(closed, name + ": q ends the door and telnet sees the connection closed")
         code_file = os.path.join(game.dir, "exit-code")
@@ -346,7 +363,7 @@ def telnet_client(keldo, admin, tmp, utf8):
 
 def report_measured():
     for label, size, took in measured:
-        print("     menu reached: %-14s %6d bytes %7.3f s" % (label, size, took))
+        print("     menu reached: %-16s %6d bytes %7.3f s" % (label, size, took))
 
 
 def main():
@@ -357,6 +374,7 @@ def main():
         ("socket", partial(socket_link, mode="utf8")),
         ("telnet", partial(telnet_client, utf8=False)),
         ("telnet UTF8 ON", partial(telnet_client, utf8=True)),
+        ("telnet on a pty", partial(telnet_client, utf8=True, on_pty=True)),
         ("pty hang-up", partial(pty_device, hang_up=True)),
         ("socket hang-up", partial(socket_link, mode="hangup")),
         ("socket SIGTERM", partial(socket_link, mode="sigterm")),

@@ -11,7 +11,8 @@ place; `eject` ends the visit waiting at the ATM's PIN prompt (a prompt where th
 F-keys do nothing) with exit code 0, the caller told and the record written back over a change
 made meanwhile; a second node 1 refuses to start, tells its caller and leaves the first node,
 the marker and KELDO.ERR alone; attach on 80x25 shows the node's status line on row 25 and its
-own help on Ctrl-\\; attach on 80x24 warns; F10 from attach ejects at the PIN prompt.
+own help on Ctrl-\\; attach on 80x24 warns; F10 from attach ejects at the PIN prompt.  As root,
+`nodes` and `eject` reach a node of the user who owns the game directory (nobody).
 """
 
 import os
@@ -71,6 +72,15 @@ def at_pin_prompt(caller):
     return caller.wait_for(lambda c: c.screen_has(PIN_PROMPT), bounded(10))
 
 
+def listed_once_at_menu(caller, admin, game, label):
+    """Waits for the caller to reach the menu, then asks `nodes`; (code, out, node 1's line),
+    or None when the menu never came."""
+    if not check(caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(10)), label):
+        return None
+    code, out, err = admin_run(admin, "nodes", game.dir)
+    return code, out + err, node_line(out, 1)
+
+
 def nodes_and_eject(keldo, admin, tmp):
     name = "eject"
     game = Game(check, admin, tmp, name, "SOCKET\r\n")
@@ -81,13 +91,12 @@ def nodes_and_eject(keldo, admin, tmp):
     process, caller = start_socket_node(keldo, game)
     viewer = None
     try:
-        if not check(caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(10)),
-                     name + ": the caller reaches the menu"):
+        listed = listed_once_at_menu(caller, admin, game, name + ": the caller reaches the menu")
+        if listed is None:
             return
-        code, out, err = admin_run(admin, "nodes", game.dir)
-        line = node_line(out, 1)
+        code, out, line = listed
         check(code == 0 and line is not None and " menu " in line and line.split()[1] == "0",
-              name + ": nodes lists node 1 with player 0 at the menu", repr(out + err))
+              name + ": nodes lists node 1 with player 0 at the menu", repr(out))
         check(line is not None and line.rstrip().endswith("-"),
               name + ": no viewer attached", repr(line))
         check("keldo-9.sock: nobody answers" in out and not os.path.exists(game.path("keldo-9.sock")),
@@ -240,9 +249,40 @@ def two_nodes(keldo, admin, tmp):
             caller.close()
 
 
+def nodes_as_root(keldo, admin, tmp):
+    """Root's nodes and eject on a game directory owned by the nodes' user (nobody here) see
+    that user's node, as check does."""
+    name = "root"
+    if os.geteuid() != 0:
+        print("skipped: a node of another user needs root")
+        return
+    os.chmod(tmp, 0o755)
+    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    for entry in [game.dir] + [game.path(n) for n in os.listdir(game.dir)]:
+        os.lchown(entry, 65534, 65534)
+    as_nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--init-groups"]
+    process, caller = start_socket_node(keldo, game, prefix=as_nobody)
+    try:
+        listed = listed_once_at_menu(caller, admin, game,
+                                     name + ": the caller of nobody's node reaches the menu")
+        if listed is None:
+            return
+        code, out, line = listed
+        check(code == 0 and line is not None and line.split()[1] == "0",
+              name + ": root's nodes lists nobody's node 1 with player 0", repr(out))
+        code, out, err = admin_run(admin, "eject", "1", game.dir)
+        check(code == 0, name + ": root's eject reaches it", repr(out + err))
+        exit_code = pump_until_exit(process, caller, bounded(10))
+        check(exit_code == 0, name + ": the node ends with exit code 0", "exit %s" % exit_code)
+    finally:
+        kill_process(process)
+        caller.close()
+
+
 def main():
     return run_cases(check, "keldo-nodes-", [
         ("nodes and eject", nodes_and_eject),
+        ("nodes as root", nodes_as_root),
         ("two nodes", two_nodes),
         ("same node twice", same_node_twice),
         ("attach 80x25", attach_80x25),

@@ -369,6 +369,14 @@ TEST_P(MarkerTest, APlayerInTheAlleyOnARunningNodeIsTurnedAway) {
   EXPECT_EQ(ReadFile(s.file("INALLEY.5")), running) << "the other node's marker stays";
   EXPECT_FALSE(std::filesystem::exists(s.file("KELDO.ERR")));
   EXPECT_FALSE(std::filesystem::exists(s.file("INALLEY.X")));
+  // The sysop's line names the player the caller was turned away as.
+  ASSERT_EQ(s.platform().logged().size(), 1u);
+  const std::string& line = s.platform().logged()[0].line;
+  EXPECT_NE(line.find(" player=5 alias=\"Harry\" "), std::string::npos) << line;
+  EXPECT_TRUE(
+      line.ends_with(" end=\"turned away: the player is in the alley on another node\" "
+                     "exit=0"))
+      << line;
 }
 
 TEST_P(MarkerTest, AMarkerLeftByAKilledNodeIsReplacedAndGoesAtTheEnd) {

@@ -20,7 +20,10 @@ class FakeClock : public Clock {
   explicit FakeClock(Date date = {2026, 3, 7}, TimeOfDay time = {12, 0, 0, 0});
 
   TimeOfDay Now() override;
-  Date Today() override { return date_; }
+  /// The start date, one day later for every midnight the clock has passed.
+  Date Today() override;
+  /// Sets the clock to `time` on `date` (for a visit that starts just before midnight, say).
+  void Set(Date date, TimeOfDay time);
   void SleepMs(int ms) override;
   void WaitReadable(std::span<const int> fds, int timeout_ms) override;
 

@@ -1,11 +1,15 @@
 // What set and send refuse: values the game gives no meaning, a player in the alley, a
 // recipient the player file lacks; and root's keldo-admin leaving the game's files the game's.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "data/player_record.h"
 #include "game_ranges.h"
@@ -271,6 +275,62 @@ TEST(GameOwner, RefusesADirectoryItsOwnerCannotWrite) {
                        "the user the nodes run as\n");
   EXPECT_FALSE(fs::exists(dir.path() / "OLM.1"));
   EXPECT_EQ(::geteuid(), 0u);
+  ::chmod(dir.path().c_str(), 0700);
+}
+
+// The directory's group is taken only when the owner is one of its members: a group the owner
+// is not in would let a link he plants in the directory reach that group's files, here a
+// newspaper the owner may not read.  An owner the user database does not know is refused, his
+// groups being unknown.
+TEST(GameOwner, TakesOnlyTheOwnersOwnGroups) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  const struct passwd* nobody = ::getpwuid(65534);
+  if (nobody == nullptr) GTEST_SKIP() << "no user 65534";
+  const gid_t primary = nobody->pw_gid;
+  int count = 64;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  ASSERT_GE(::getgrouplist(nobody->pw_name, primary, groups.data(), &count), 0);
+  groups.resize(static_cast<size_t>(count));
+  gid_t other = 4242;  // a group the owner is not in
+  while (std::find(groups.begin(), groups.end(), other) != groups.end()) ++other;
+
+  testing::TempDir dir;
+  testing::TempDir outside;
+  ASSERT_EQ(RunAdminLine({"demo", dir.path().string()}).code, 0);
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    ASSERT_EQ(::chown(entry.path().c_str(), 65534, primary), 0);
+  }
+  ASSERT_EQ(::chown(dir.path().c_str(), 65534, other), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0770), 0);
+  ASSERT_EQ(::chmod(outside.path().c_str(), 0755), 0);
+  const fs::path secret = outside.path() / "news";
+  testing::WriteFile(secret, "A line only the group may read.\r\n");
+  ASSERT_EQ(::chown(secret.c_str(), 0, other), 0);
+  ASSERT_EQ(::chmod(secret.c_str(), 0640), 0);
+  fs::remove(dir.path() / "Tnews.dat");
+  fs::create_symlink(secret, dir.path() / "Tnews.dat");
+
+  testing::AdminResult news = RunAdminLine({"news", dir.path().string()});
+  EXPECT_EQ(news.out.find("only the group"), std::string::npos) << news.out;
+  EXPECT_NE(news.code, 0);
+  ASSERT_EQ(RunAdminLine({"send", dir.path().string(), "1", "MESSAGE", "hi"}).code, 0);
+  struct stat made {};
+  ASSERT_EQ(::stat((dir.path() / "OLM.1").c_str(), &made), 0);
+  EXPECT_EQ(made.st_uid, 65534u);
+  EXPECT_EQ(made.st_gid, primary) << "the owner's own group, as his nodes make files";
+  EXPECT_EQ(::geteuid(), 0u);
+  EXPECT_EQ(::getegid(), 0u);
+
+  uid_t stranger = 54321;
+  while (::getpwuid(stranger) != nullptr) ++stranger;
+  ASSERT_EQ(::chown(dir.path().c_str(), stranger, other), 0);
+  testing::AdminResult players = RunAdminLine({"players", dir.path().string()});
+  EXPECT_EQ(players.code, 1);
+  EXPECT_EQ(players.out, "");
+  EXPECT_EQ(players.err, "keldo-admin: " + dir.path().string() + " belongs to uid " +
+                             std::to_string(stranger) +
+                             ", who has no entry in the user database, so the groups to act "
+                             "with are not known: run keldo-admin as the user the nodes run as\n");
   ::chmod(dir.path().c_str(), 0700);
 }
 

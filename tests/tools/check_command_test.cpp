@@ -17,6 +17,7 @@
 
 #include "data/module_list.h"
 #include "platform/process_identity.h"
+#include "platform/system_log_socket.h"
 #include "support/case_name.h"
 #include "support/game_files.h"
 #include "support/session.h"
@@ -59,6 +60,33 @@ std::string IdentityOfAnEndedProcess() {
   for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) identity.append(buffer, n);
   ::close(pipe_fds[0]);
   ::waitpid(child, nullptr, 0);
+  return identity;
+}
+
+// The identity of a process that works in `dir`, as a node works in its game directory; it runs
+// until the test program ends (it waits for the end of a pipe the test program holds).
+std::string IdentityOfAProcessIn(const fs::path& dir) {
+  int ready[2];
+  int hold[2];
+  EXPECT_EQ(::pipe(ready), 0);
+  EXPECT_EQ(::pipe(hold), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(hold[1]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(1);
+    std::string identity = OwnProcessIdentity();
+    (void)!::write(ready[1], identity.data(), identity.size());
+    ::close(ready[1]);
+    char byte;
+    (void)!::read(hold[0], &byte, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(hold[0]);  // hold[1] stays open: the child lives as long as the test program
+  std::string identity;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(ready[0], buffer, sizeof buffer)) > 0;) identity.append(buffer, n);
+  ::close(ready[0]);
   return identity;
 }
 
@@ -219,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ZrErr",
                   [](const fs::path& d) { testing::WriteFile(d / "ZR.ERR", ""); },
                   {},
-                  "ZR.ERR is there: a node stopped because a file it needs was missing"},
+                  "ZR.ERR is there: a node stopped because a file it needs was missing",
+                  "the node's line in the sysop's log names it"},
         // The listener stays open to the end of the test program, answering as a node would.
         CheckCase{"LiveConsoleSocket",
                   [](const fs::path& d) { Listen(d / "keldo-2.sock"); },
@@ -240,17 +269,102 @@ INSTANTIATE_TEST_SUITE_P(
                    d) { testing::WriteFile(d / "INALLEY.2", IdentityOfAnEndedProcess() + "\n"); },
             {},
             "INALLEY.2 is stale: the node that marked player 2 as in the alley is gone"},
+        CheckCase{"LogFileIsAFifo",
+                  [](const fs::path& d) {
+                    ASSERT_EQ(::mkfifo((d / "visits.fifo").c_str(), 0600), 0);
+                    Append(d / "ZR.1", "LOGFILE visits.fifo\r\n");
+                  },
+                  {"1"},
+                  "node 1: ZR.1: LOGFILE visits.fifo cannot take the sysop's log lines (a FIFO, "
+                  "not a regular file), so they go to ",
+                  "; name a regular file the nodes' user can write"},
+        CheckCase{"LogFileIsAPlantedLink",
+                  [](const fs::path& d) {
+                    fs::create_symlink(d / "ZELTOR.DAT", d / "visits.log");
+                    Append(d / "ZR.2", "LOGFILE visits.log\r\n");
+                  },
+                  {"2"},
+                  "node 2: ZR.2: LOGFILE visits.log cannot take the sysop's log lines (a symbolic "
+                  "link, which is not followed)"},
         CheckCase{"LiveMarker",
+                  [](const fs::path& d) {
+                    testing::WriteFile(d / "INALLEY.2", IdentityOfAProcessIn(d) + "\n");
+                  },
+                  {},
+                  ""},
+        // The test program itself runs, but works elsewhere: no node of this game.
+        CheckCase{"MarkerOfAnUnrelatedProcess",
                   [](const fs::path&
                          d) { testing::WriteFile(d / "INALLEY.2", OwnProcessIdentity() + "\n"); },
                   {},
-                  ""},
+                  "INALLEY.2 names pid " + std::to_string(::getpid()) + " (",
+                  "a running process that is no node of this game (it works in " +
+                      fs::current_path().string() +
+                      "): player 2 is turned away as in the alley on another node at every "
+                      "visit while it runs; delete INALLEY.2"},
+        CheckCase{"DirectoryAsMarker",
+                  [](const fs::path& d) { fs::create_directory(d / "INALLEY.2"); },
+                  {},
+                  "INALLEY.2 is a directory, not a marker a node writes: every visit of player 2 "
+                  "ends at its start with error 11"},
+        CheckCase{"FifoAsMarker",
+                  [](const fs::path& d) { ::mkfifo((d / "INALLEY.2").c_str(), 0600); },
+                  {},
+                  "INALLEY.2 is a FIFO, not a marker a node writes",
+                  "player 2's next node removes it"},
+        CheckCase{"LinkAsMarker",
+                  [](const fs::path& d) { fs::create_symlink("ZELTOR.DAT", d / "INALLEY.2"); },
+                  {},
+                  "INALLEY.2 is a symbolic link, not a marker a node writes",
+                  "player 2's next node removes it (writing nothing where it leads)"},
+        CheckCase{"LinkToALiveMarker",
+                  [](const fs::path& d) {
+                    testing::WriteFile(d / "INALLEY.3", IdentityOfAProcessIn(d) + "\n");
+                    fs::create_symlink("INALLEY.3", d / "INALLEY.2");
+                  },
+                  {},
+                  "INALLEY.2 is a symbolic link, not a marker a node writes",
+                  "so player 2 is turned away as in the alley on another node at every visit"},
         CheckCase{"MarkerOfAnotherHost",
                   [](const fs::path&
                          d) { testing::WriteFile(d / "INALLEY.3", "4242 17 0-1-2 elsewhere\n"); },
                   {},
                   "INALLEY.3 was made by a node on host elsewhere"}),
     testing::CaseName<CheckCase>);
+
+// Where a node without LOGFILE logs on this machine: the system log when a daemon answers on
+// /dev/log, else KELDO.LOG.
+std::string WithoutLogFile(const fs::path& dir) {
+  std::string why = SystemLogAnswers(kSystemLogSocket);
+  if (why.empty()) return "to the system log";
+  EXPECT_FALSE(fs::exists(dir / "KELDO.LOG"));
+  return "to KELDO.LOG in the game directory, as there is no system log (/dev/log: " + why + ")";
+}
+
+// Nodes that log alike are named together, in order.
+TEST(CheckCommand, TheSummarySaysWhereEachNodeLogs) {
+  testing::TempDir dir;
+  ASSERT_EQ(RunAdminLine({"demo", dir.path().string()}).code, 0);
+  std::string config = testing::ReadFile(dir.path() / "ZR.2");
+  for (int node : {1, 2, 3}) {
+    testing::WriteFile(dir.path() / ("ZR." + std::to_string(node)),
+                       config + "LOGFILE visits.log\r\n");
+  }
+  testing::WriteFile(dir.path() / "ZR.4", config + "LOGFILE /nonexistent/keldo/visits.log\r\n");
+  testing::WriteFile(dir.path() / "ZR.5", config + "LOGFILE visits.log\r\n");
+  testing::AdminResult r = RunAdminLine({"check", dir.path().string(), "1", "2", "3", "5"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.out.ends_with("; nodes 1, 2, 3 and 5 log to LOGFILE visits.log.\n")) << r.out;
+  r = RunAdminLine({"check", dir.path().string(), "4"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out.rfind("node 4: ZR.4: LOGFILE /nonexistent/keldo/visits.log cannot take the "
+                        "sysop's log lines (it cannot be created: /nonexistent/keldo: No such "
+                        "file or directory), so they go ",
+                        0),
+            0u)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "visits.log")) << "check makes no file";
+}
 
 TEST(CheckCommand, TheSummarySaysWhatWasChecked) {
   testing::TempDir dir;
@@ -259,7 +373,8 @@ TEST(CheckCommand, TheSummarySaysWhatWasChecked) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "All good: " + dir.path().string() +
                        " for nodes 1 and 2; ZELTOR.DAT holds 5 players; KELDO.EXE is module-list "
-                       "entry 1, the fourth parameter.\n");
+                       "entry 1, the fourth parameter; nodes 1 and 2 log " +
+                       WithoutLogFile(dir.path()) + ".\n");
   fs::remove(dir.path() / "ZR.1");
   fs::remove(dir.path() / "ZR.2");
   testing::WriteFile(dir.path() / "ddplus.ctl", "");
@@ -270,7 +385,9 @@ TEST(CheckCommand, TheSummarySaysWhatWasChecked) {
   r = RunAdminLine({"check", dir.path().string()});
   EXPECT_EQ(r.out, "All good: " + dir.path().string() +
                        " for node 1; ZELTOR.DAT holds 5 players; KELDO.EXE is module-list "
-                       "entries 1 and 4 (a drop-file start takes 4), the fourth parameter.\n");
+                       "entries 1 and 4 (a drop-file start takes 4), the fourth parameter; node 1 "
+                       "logs " +
+                       WithoutLogFile(dir.path()) + ".\n");
   EXPECT_EQ(RunAdminLine({"check", dir.path().string(), "256"}).code, 2);
   EXPECT_EQ(RunAdminLine({"check", (dir.path() / "none").string()}).code, 1);
 }

@@ -4,6 +4,7 @@
 
 #include "data/academy_times.h"
 #include "messages/message_reader.h"
+#include "status/academy_bottom.h"
 #include "support/door_fixture.h"
 #include "support/game_files.h"
 #include "support/session.h"
@@ -50,6 +51,25 @@ TEST(DemoGame, HasAcademyTimesForTheStatusScreen) {
   EXPECT_EQ(records[kMileRun].Time, 6455);
   EXPECT_EQ(records[kRopeClimb].Holder, "`$Vera `0Long");
   EXPECT_EQ(records[kRopeClimb].Time, 980);
+}
+
+// A Mile Run time is minutes, seconds and tenths: the status screen shows the demo's as times a
+// runner can have, never "6 min 92.0 sec".
+TEST(DemoGame, EveryMileRunTimeHasFewerThanSixtySeconds) {
+  testing::DoorFixture f;
+  std::string error;
+  ASSERT_TRUE(admin::WriteDemoGame(f.dir.path(), &error)) << error;
+  std::vector<std::string> shown;
+  for (int player = 0; player < 4; ++player) {
+    shown.push_back(OwnTimeText(kMileRun, LoadAcademyTimes(f.door, player)[kMileRun]));
+  }
+  shown.push_back(RecordTimeText(kMileRun, LoadBestTimes(f.door, "nobody")[kMileRun].Time));
+  EXPECT_EQ(shown, (std::vector<std::string>{"7 min 12.3", "6 min 45.5", "0 min 00.0", "6 min 52.0",
+                                             "6:45.5"}));
+  for (const std::string& time : shown) {
+    std::string seconds = time.substr(time.size() - 4, 2);
+    EXPECT_LT(std::stoi(seconds), 60) << time;
+  }
 }
 
 // The demo's first player finds one message of each kind a player meets early, each whole.

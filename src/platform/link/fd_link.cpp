@@ -52,7 +52,8 @@ void FdLink::AddFilter(std::unique_ptr<LinkFilter> filter) {
   filters_.push_back(std::move(filter));
   size_t index = filters_.size() - 1;
   std::string start = filters_[index]->Start();
-  if (!start.empty()) Write(EncodeBelow(std::move(start), index));
+  // Gathered like any output, so a purge of the line (below) cannot drop it.
+  if (!start.empty()) Queue(EncodeBelow(std::move(start), index));
 }
 
 void FdLink::WatchHangupSignals(std::shared_ptr<HangupSignals> signals) {
@@ -204,19 +205,21 @@ void FdLink::Write(std::string_view wire) {
 }
 
 void FdLink::Purge() {
-  // What was sent before the purge goes out first, as it did unbuffered; the line's queues are
-  // dropped after it.
-  Flush();
+  // The line's queues are dropped first (keys typed ahead, output of the BBS's still on a
+  // terminal's queue), then what this link was given goes out: the filters' opening offers and
+  // anything sent before the purge.  Written before it, a terminal's flush would discard them,
+  // and a telnet client that never gets the offers stays in line mode with local echo.
   input_.clear();
   next_ = 0;
   if (closed_ || lost_) return;
   LinePurge();
   // What a socket or pipe holds is read and dropped (through the filters, which must keep
-  // their place in the stream).
+  // their place in the stream; their answers queue behind what was sent).
   for (int i = 0; i < kPurgeReads && ReadSome(); ++i) {
   }
   input_.clear();
   next_ = 0;
+  Flush();
 }
 
 size_t FdLink::Queued() const {

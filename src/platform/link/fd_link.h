@@ -36,7 +36,7 @@ class FdLink : public Link {
   FdLink& operator=(const FdLink&) = delete;
 
   /// Adds a filter above those already there (the first one added is nearest the wire) and
-  /// sends what it starts with.
+  /// sends what it starts with, ahead of everything sent after (at the next flush or purge).
   void AddFilter(std::unique_ptr<LinkFilter> filter);
   /// The signals that count as a lost carrier; they may be shared with others who watch them.
   void WatchHangupSignals(std::shared_ptr<HangupSignals> signals);

@@ -36,7 +36,8 @@ class Link {
   virtual bool ByteAvailable() = 0;
   /// The next received byte; only after ByteAvailable answered true.
   virtual uint8_t Receive() = 0;
-  /// Drops whatever is waiting in both directions.
+  /// Drops whatever is waiting on the line in both directions (keys typed ahead, output still
+  /// queued on it); what the program has sent through the link still goes out.
   virtual void Purge() = 0;
   /// Sends what Send has kept back.  A link may gather output and send it in one piece when the
   /// program is about to wait (for a key, in a sleep) or its buffer is full; the bytes and their

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/link/link_filter.h"
+#include "platform/utf8_decoder.h"
 
 namespace keldo {
 
@@ -19,11 +20,7 @@ class Utf8Filter : public LinkFilter {
   void Decode(std::string_view wire, std::string& data, std::string& reply) override;
 
  private:
-  void Finish(std::string& data);
-
-  char32_t code_ = 0;  // the character being collected
-  int missing_ = 0;    // continuation bytes still expected
-  int length_ = 0;     // bytes of the whole sequence
+  Utf8Decoder decoder_;
 };
 
 }  // namespace keldo

@@ -50,6 +50,9 @@ void WriteFar(int fd, std::string_view bytes) {
   ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
+// What the telnet filter starts with: WILL ECHO, WILL SUPPRESS-GO-AHEAD, WILL BINARY, DO BINARY.
+const std::string kTelnetOffers("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12);
+
 bool Blocked(int signal) {
   sigset_t mask;
   ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
@@ -146,6 +149,33 @@ TEST_F(SocketLine, PurgeDropsWhatIsWaiting) {
   EXPECT_EQ(Drain(*link), "x");
 }
 
+// A line whose purge drops what is on its way to the caller, as a terminal's flush does, but
+// every time: the caller's end is read empty then.
+class FlushingLine : public FdLink {
+ public:
+  FlushingLine(int near, int far) : FdLink(Ends{near, near, true, true, false, false}), far_(far) {}
+  std::string dropped;
+
+ protected:
+  void LinePurge() override { dropped += ReadFar(far_, 20); }
+
+ private:
+  int far_;
+};
+
+TEST_F(SocketLine, APurgeComesBeforeTheTelnetOffersAndWhatWasSentGoesOutAfterIt) {
+  FlushingLine line(near, far);
+  auto telnet = std::make_unique<TelnetFilter>();
+  ASSERT_TRUE(telnet->Ready());
+  line.AddFilter(std::move(telnet));
+  line.Send("before");
+  line.Purge();
+  line.Send("after");
+  line.Flush();
+  EXPECT_EQ(line.dropped, "") << "nothing of the link's is on the line when it is purged";
+  EXPECT_EQ(ReadFar(far), kTelnetOffers + "beforeafter");
+}
+
 TEST_F(SocketLine, AFloodIsReadInPiecesWithoutLoss) {
   std::string flood;
   for (int i = 0; i < 100000; ++i) flood.push_back(static_cast<char>(i * 7));
@@ -178,7 +208,8 @@ TEST_F(SocketLine, TelnetAndUtf8WorkTogether) {
   ASSERT_TRUE(telnet->Ready());
   link->AddFilter(std::move(telnet));
   link->AddFilter(std::make_unique<Utf8Filter>());
-  EXPECT_EQ(ReadFar(far), std::string("\xFF\xFB\x01\xFF\xFB\x03\xFF\xFB\x00\xFF\xFD\x00", 12));
+  link->Flush();  // the offers go out with the first output
+  EXPECT_EQ(ReadFar(far), kTelnetOffers);
   link->Send("\xC9\r\n");
   link->Flush();
   EXPECT_EQ(ReadFar(far), "\u2554\r\n");
@@ -332,6 +363,28 @@ TEST_F(PtyLine, WithoutLockBaudOrWithAnUnknownSpeedTheLineKeepsItsSpeed) {
     EXPECT_EQ(::cfgetospeed(&now), static_cast<speed_t>(B2400)) << speed;
     link->Close();
   }
+}
+
+// The door purges the line as it takes it.  On a terminal that flushes the line's queues (the
+// keys the caller typed ahead, and what is still queued of the BBS's output, as far as the
+// kernel has not passed it on), but never drops what the link was given itself: without the
+// telnet offers the caller's telnet stays in line mode, echoing keys locally and sending them
+// only with Enter.
+TEST_F(PtyLine, APurgeDropsTheLinesQueuesButNotTheTelnetOffersNorWhatWasSent) {
+  link = OpenTtyLink(path, 0);
+  ASSERT_NE(link, nullptr);
+  WriteFar(master, "typed ahead");
+  auto telnet = std::make_unique<TelnetFilter>();
+  ASSERT_TRUE(telnet->Ready());
+  link->AddFilter(std::move(telnet));
+  link->Send("before");
+  link->Purge();
+  EXPECT_FALSE(link->ByteAvailable());
+  link->Send("after");
+  link->Flush();
+  EXPECT_EQ(ReadFar(master), kTelnetOffers + "beforeafter");
+  WriteFar(master, "q");
+  EXPECT_EQ(Drain(*link), "q");
 }
 
 TEST_F(PtyLine, AHangUpInTheMiddleOfInputEndsTheCarrier) {

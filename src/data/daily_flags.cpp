@@ -1,6 +1,6 @@
-#include "daily_flags.h"
+#include "data/daily_flags.h"
 
-namespace keldo::admin {
+namespace keldo {
 
 std::string DailyFlagsText(const PlayerRecord& record) {
   std::string text;
@@ -24,4 +24,4 @@ bool ClearDailyFlags(PlayerRecord& record) {
   return changed;
 }
 
-}  // namespace keldo::admin
+}  // namespace keldo

@@ -117,7 +117,9 @@ constexpr AdminCommand kCommands[] = {
      "  node 1): that it parses, COMPORT 0, a COMDEVICE that is missing or no tty,\n"
      "  LOCALSCREEN ON; its console socket keldo-NODE.sock free (a live one: a node running);\n"
      "  stale lock files, ZR.ERR, and INALLEY.<player> markers of nodes that are gone, of\n"
-     "  another host, of a running process that is no node, or that are no regular file.\n"
+     "  another host, of a running process that is no node, or that are no regular file;\n"
+     "  the file system DIR is on: sshfs is refused (not safe for a game); on GlusterFS a\n"
+     "  note names the options every machine's mount and the volume need.\n"
      "Run as root on a directory of another user, it checks as that user.  Exit code 0 when\n"
      "all is good, 1 when a problem was found.\n",
      1, 1 + (kLastNode - kFirstNode + 1), RunCheck},

@@ -5,6 +5,7 @@
 #include "base/game_files.h"
 #include "base/node_number.h"
 #include "base/text.h"
+#include "check_mount.h"
 #include "commands.h"
 #include "game_check.h"
 #include "game_dir.h"
@@ -63,12 +64,14 @@ int RunCheck(const std::vector<std::string>& args, CommandIo& io) {
 
   GameDir game(dir);
   CheckFindings findings;
+  CheckGameMount(dir, findings);
   std::optional<ModuleEnd> end = game.Run([&] {
     CheckGameFiles(game.door(), findings);
     CheckLeftovers(game.door(), findings);
     for (int node : nodes) CheckNode(game.door(), node, findings);
   });
   if (end) findings.problems.push_back("the check itself stopped: " + EndText(*end, "a file"));
+  for (const std::string& line : findings.notes) io.out << "Note: " << line << '\n';
   for (const std::string& line : findings.problems) io.out << line << '\n';
   if (!findings.problems.empty()) {
     size_t count = findings.problems.size();

@@ -12,10 +12,12 @@ namespace keldo::admin {
 
 /// What `check` found in a game directory: `problems` are the lines for the sysop, each saying
 /// what is wrong, what it does to a node and what to do; `facts` go into the summary when
-/// nothing is wrong.
+/// nothing is wrong; `notes` are lines the sysop must read either way (what the check cannot
+/// see for itself), shown before the problems.
 struct CheckFindings {
   std::vector<std::string> problems;
   std::vector<std::string> facts;
+  std::vector<std::string> notes;
 };
 
 /// The directory and the files the module reads and writes: there, of the right kind and

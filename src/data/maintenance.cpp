@@ -16,7 +16,9 @@ Maintenance ReadMaintenance(Door& door) {
   static_assert(Maintenance::kSize == game_file::kMaintenance.least);
   Maintenance record;
   if (!door.files.Exists(kFileName)) return record;
-  FileLock lock = LockFile(door, kFileName, true);
+  // Its existence has just been seen: the lock's own look would be a second one.  A file gone
+  // since fails the open after the lock, as one removed just after any look would.
+  FileLock lock = LockFile(door, kFileName, false);
   File file = OpenChecked(door, lock, kFileName, OpenMode::kRead, "tf");
   if (file.ReadAt(0, record.bytes()) != static_cast<int64_t>(Maintenance::kSize)) {
     RunTimeError(100, std::string(kFileName) + " is shorter than its record");

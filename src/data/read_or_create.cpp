@@ -24,7 +24,9 @@ void ReadOrCreate(Door& door, std::string_view name, std::string_view code,
                   const std::function<void(const File&)>& read,
                   const std::function<std::string()>& initial) {
   if (door.files.Exists(name)) {
-    FileLock lock = LockFile(door, name, true);
+    // Its existence has just been seen: the lock's own look would be a second one.  A file gone
+    // since fails the open after the lock, as one removed just after any look would.
+    FileLock lock = LockFile(door, name, false);
     ReadLocked(door, lock, name, code, read);
     return;
   }

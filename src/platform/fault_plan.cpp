@@ -28,6 +28,7 @@ void FaultPlan::Fail(FileOp op, std::string name, int error, int nth) {
 
 FaultPlan::Decision FaultPlan::Next(FileOp op, std::string_view name, std::string_view other) {
   ++counts_[static_cast<size_t>(op)];
+  if (watch) watch(op, name);
   // The faults due are taken out before their hooks run, so a hook may use the directory.
   std::vector<Fault> due;
   for (auto it = pending_.begin(); it != pending_.end();) {

@@ -65,6 +65,9 @@ class FaultPlan {
   bool AllDue() const { return pending_.empty(); }
   /// How many operations of kind `op` the directory has made.
   int Count(FileOp op) const { return counts_[static_cast<size_t>(op)]; }
+  /// Runs at every operation the directory makes, with its kind and name, before the faults
+  /// are looked at: what a test watches (the stress tool times how long each lock stands).
+  std::function<void(FileOp op, std::string_view name)> watch;
 
   /// What the plan decides for one operation.
   struct Decision {

@@ -1,8 +1,6 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,37 +34,90 @@ int PlannedError(FaultPlan* faults, FileOp op, std::string_view name, std::strin
 
 }  // namespace
 
+bool DataDir::Refresh() const {
+  std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
+  if (!now) return false;  // nothing to read: names are taken as spelt, and the calls tell
+  if (reading_->CurrentAt(*now)) return true;
+  reading_->Read(dir_, *now);
+  return false;
+}
+
+bool DataDir::CurrentNow() const {
+  std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
+  return now && reading_->CurrentAt(*now);
+}
+
 std::optional<std::filesystem::path> DataDir::Resolve(std::string_view name) const {
   if (!PlainName(name)) return std::nullopt;
-  std::string wanted(name);
-  std::filesystem::path exact = dir_ / wanted;
-  struct stat st;
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  DIR* d = ::opendir(dir_.c_str());
-  if (d == nullptr) return exact;
-  std::optional<std::filesystem::path> found;
-  while (struct dirent* entry = ::readdir(d)) {
-    if (::strcasecmp(entry->d_name, wanted.c_str()) == 0) {
-      found = dir_ / entry->d_name;
-      break;
-    }
+  // An entry the reading names needs no look at the directory: the call made on it tells when
+  // it has gone (OnEntry).  A name it lacks is missing in other spellings only if the reading is
+  // current; the call on the name as spelt then checks that spelling on the disk itself.
+  if (std::optional<std::string_view> entry = reading_->Find(name)) return dir_ / *entry;
+  Refresh();
+  return dir_ / reading_->Find(name).value_or(name);
+}
+
+std::optional<std::filesystem::path> DataDir::ResolveToCreate(std::string_view name,
+                                                              bool* checked) const {
+  if (!PlainName(name)) return std::nullopt;
+  // Read anew, the reading holds the stamp from before its listing: it is current only when
+  // nothing changed while it was read.
+  bool current = Refresh() || CurrentNow();
+  if (checked != nullptr) *checked = current;
+  return dir_ / reading_->Find(name).value_or(name);
+}
+
+void DataDir::Changed(const std::filesystem::path& path, bool exists_now, bool checked) const {
+  std::string entry = path.filename().string();
+  if (exists_now) {
+    reading_->Enter(entry);
+  } else {
+    reading_->Drop(entry);
   }
-  ::closedir(d);
-  return found ? found : exact;
+  // The change moved the directory's stamp.  When nothing else had moved it since the reading
+  // (it was current just before), the reading is whole with this change and takes the new
+  // stamp; otherwise the next lookup that needs it reads the directory again.
+  if (!checked) return;
+  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_->Adopt(*now);
+}
+
+bool DataDir::MakeEntry(std::string_view name, const std::function<bool()>& make) const {
+  bool checked = PlainName(name) && CurrentNow();
+  if (!make()) return false;
+  if (PlainName(name)) Changed(dir_ / std::string(name), true, checked);
+  return true;
+}
+
+template <typename Op>
+bool DataDir::OnEntry(std::string_view name, Op op) const {
+  const bool named = reading_->Find(name).has_value();
+  auto path = Resolve(name);
+  if (!path) return false;
+  if (op(*path)) return true;
+  if (errno != ENOENT || !named) return false;
+  // The entry the reading named has gone since: another program removed or renamed it.  The
+  // directory is read again whatever its stamp says (two changes within one tick of a coarse
+  // clock leave the same stamp), and what stands now is tried.
+  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_->Read(dir_, *now);
+  std::optional<std::string_view> entry = reading_->Find(name);
+  if (!entry) {
+    errno = ENOENT;
+    return false;
+  }
+  return op(dir_ / *entry);
 }
 
 bool DataDir::Exists(std::string_view name) const {
-  auto path = Resolve(name);
-  if (!path) return false;
   struct stat st;
-  return ::stat(path->c_str(), &st) == 0;
+  return OnEntry(name,
+                 [&](const std::filesystem::path& path) { return ::stat(path.c_str(), &st) == 0; });
 }
 
 std::optional<FileId> DataDir::Identity(std::string_view name) const {
-  auto path = Resolve(name);
-  if (!path) return std::nullopt;
   struct stat st;
-  if (::lstat(path->c_str(), &st) != 0) return std::nullopt;
+  bool found = OnEntry(
+      name, [&](const std::filesystem::path& path) { return ::lstat(path.c_str(), &st) == 0; });
+  if (!found) return std::nullopt;
   return IdOf(st);
 }
 
@@ -76,37 +127,58 @@ bool DataDir::Stands(std::string_view name, const FileId& id) const {
 }
 
 DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id) const {
-  auto path = Resolve(name);
+  bool checked = false;
+  auto path = ResolveToCreate(name, &checked);
   if (!path) return CreateResult::kFailed;
   if (int error = PlannedError(faults_, FileOp::kCreate, name); error != 0) {
     return error == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
   }
   int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+  if (fd < 0) {
+    if (errno != EEXIST) return CreateResult::kFailed;
+    // Another program has it: the name stands, though the directory's stamp is not this
+    // program's to take.
+    Changed(*path, true, false);
+    errno = EEXIST;
+    return CreateResult::kExists;
+  }
   struct stat st;
   bool ok = ::fstat(fd, &st) == 0;
   ::close(fd);
+  Changed(*path, true, checked);
   if (!ok) return CreateResult::kFailed;
   if (id != nullptr) *id = IdOf(st);
   return CreateResult::kCreated;
 }
 
 bool DataDir::Remove(std::string_view name) const {
-  auto path = Resolve(name);
-  if (!path) return false;
+  if (!PlainName(name)) return false;
   if (PlannedError(faults_, FileOp::kRemove, name) != 0) return errno == ENOENT;
-  return ::unlink(path->c_str()) == 0 || errno == ENOENT;
+  bool checked = false;
+  bool removed = OnEntry(name, [&](const std::filesystem::path& path) {
+    checked = CurrentNow();
+    if (::unlink(path.c_str()) != 0) return false;
+    Changed(path, false, checked);
+    return true;
+  });
+  return removed || errno == ENOENT;
 }
 
 bool DataDir::Rename(std::string_view from, std::string_view to) const {
-  auto source = Resolve(from);
-  auto target = Resolve(to);
-  if (!source || !target) return false;
+  bool checked = false;
+  auto target = ResolveToCreate(to, &checked);
+  if (!target || !PlainName(from)) return false;
   if (PlannedError(faults_, FileOp::kRename, from, to) != 0) return false;
-  return ::rename(source->c_str(), target->c_str()) == 0;
+  return OnEntry(from, [&](const std::filesystem::path& source) {
+    if (::rename(source.c_str(), target->c_str()) != 0) return false;
+    if (source != *target) Changed(source, false, false);
+    Changed(*target, true, checked);
+    return true;
+  });
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), faults_(other.faults_) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), faults_(other.faults_), size_at_open_(other.size_at_open_) {
   other.fd_ = -1;
 }
 
@@ -115,6 +187,7 @@ File& File::operator=(File&& other) noexcept {
     Close();
     fd_ = other.fd_;
     faults_ = other.faults_;
+    size_at_open_ = other.size_at_open_;
     other.fd_ = -1;
   }
   return *this;
@@ -125,8 +198,6 @@ File::~File() {
 }
 
 std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMode mode) {
-  auto path = dir.Resolve(name);
-  if (!path) return std::nullopt;
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::kRead:
@@ -148,38 +219,56 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
       flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
   }
-  if (mode == OpenMode::kFresh) {
-    // A stale one is removed (a link itself, not what it points to); one that cannot be removed
-    // makes the exclusive creation below fail.
-    struct stat st;
-    if (::lstat(path->c_str(), &st) == 0 &&
-        PlannedError(dir.faults(), FileOp::kRemove, name) == 0) {
-      ::unlink(path->c_str());
-    }
-  }
-  if (mode != OpenMode::kRead && mode != OpenMode::kReadWrite &&
-      PlannedError(dir.faults(), FileOp::kCreate, name) != 0) {
-    return std::nullopt;
-  }
   // Opened without blocking: a FIFO or a device put where a data file belongs would otherwise
   // hold the node in open() for good, with the file's lock taken.  Only a regular file is a data
-  // file; the blocking mode comes back for it.
-  int fd = ::open(path->c_str(), flags | O_NONBLOCK, 0666);
-  if (fd < 0 && errno == ENOENT && mode == OpenMode::kAppend) {
+  // file; the blocking mode comes back for it (F_SETFL sets every status flag: of those this
+  // open gave, only O_APPEND stays).
+  int fd = -1;
+  auto open_file = [&](const std::filesystem::path& path, int more) {
+    fd = ::open(path.c_str(), flags | more | O_NONBLOCK, 0666);
+    return fd >= 0;
+  };
+  auto as_it_stands = [&](const std::filesystem::path& path) { return open_file(path, 0); };
+  if (mode == OpenMode::kRead || mode == OpenMode::kReadWrite) {
+    dir.OnEntry(name, as_it_stands);
+  } else if (mode == OpenMode::kAppend) {
+    if (PlannedError(dir.faults(), FileOp::kCreate, name) != 0) return std::nullopt;
     // A file that stands is appended to, through a link too (sysops link shared files into a
     // node's directory); a missing one is created exclusively, so a link to nothing never makes
     // its target.  One another node made in between is appended to as it stands.
-    fd = ::open(path->c_str(), flags | O_CREAT | O_EXCL | O_NONBLOCK, 0666);
-    if (fd < 0 && errno == EEXIST) fd = ::open(path->c_str(), flags | O_NONBLOCK);
+    if (!dir.OnEntry(name, as_it_stands) && errno == ENOENT) {
+      bool checked = false;
+      auto path = dir.ResolveToCreate(name, &checked);
+      if (!path) return std::nullopt;
+      if (open_file(*path, O_CREAT | O_EXCL) || (errno == EEXIST && open_file(*path, 0))) {
+        dir.Changed(*path, true, checked);
+      }
+    }
+  } else {
+    bool checked = false;
+    auto path = dir.ResolveToCreate(name, &checked);
+    if (!path) return std::nullopt;
+    if (mode == OpenMode::kFresh) {
+      // A stale one is removed (a link itself, not what it points to); one that cannot be
+      // removed makes the exclusive creation below fail.
+      struct stat st;
+      if (::lstat(path->c_str(), &st) == 0 &&
+          PlannedError(dir.faults(), FileOp::kRemove, name) == 0 && ::unlink(path->c_str()) == 0) {
+        dir.Changed(*path, false, checked);
+      }
+    }
+    if (PlannedError(dir.faults(), FileOp::kCreate, name) != 0) return std::nullopt;
+    if (open_file(*path, 0)) dir.Changed(*path, true, checked);
   }
   if (fd < 0) return std::nullopt;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      ::fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
     ::close(fd);
     return std::nullopt;
   }
-  return File(fd, dir.faults() == nullptr ? nullptr : dir.faults()->Track(name));
+  return File(fd, dir.faults() == nullptr ? nullptr : dir.faults()->Track(name),
+              static_cast<int64_t>(st.st_size));
 }
 
 int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
@@ -221,6 +310,7 @@ bool WriteFully(int fd, const void* data, size_t size, int64_t offset) {
 }  // namespace
 
 bool File::WriteBytes(const void* data, size_t size, int64_t offset) const {
+  size_at_open_ = -1;
   if (faults_ != nullptr) {
     FaultPlan::Decision decision = faults_->plan->Next(FileOp::kWrite, faults_->name);
     if (decision.error != 0) {
@@ -242,19 +332,21 @@ bool File::Write(std::string_view bytes) const {
 }
 
 std::optional<std::string> File::ReadAll(size_t limit) const {
-  // Read straight into the string, in one piece when the size is known.  The file may have
-  // grown since fstat, so a read that fills what was asked for goes on; a shorter one is the end
-  // (File holds regular files only).  Never more than one byte past the limit is asked for: that
-  // byte tells a file that grew too large.
+  // Read straight into the string, in one piece when the size is known (the first time, from
+  // the open's own look at the file).  The file may have grown since, so a read that fills what
+  // was asked for goes on; a shorter one is the end (File holds regular files only).  Never
+  // more than one byte past the limit is asked for: that byte tells a file that grew too large.
   constexpr size_t kChunk = 8192;
-  struct stat st;
+  int64_t size = size_at_open_;
+  size_at_open_ = -1;
+  if (size < 0) size = Size();
   size_t want = kChunk;
-  if (::fstat(fd_, &st) == 0 && st.st_size > 0) {
-    if (static_cast<uint64_t>(st.st_size) > limit) {
+  if (size > 0) {
+    if (static_cast<uint64_t>(size) > limit) {
       errno = EFBIG;
       return std::nullopt;
     }
-    want = static_cast<size_t>(st.st_size) + 1;
+    want = static_cast<size_t>(size) + 1;
   }
   std::string data;
   size_t done = 0;
@@ -285,6 +377,7 @@ int64_t File::Size() const {
 }
 
 bool File::Truncate(int64_t size) const {
+  size_at_open_ = -1;
   int rc;
   do {
     rc = ::ftruncate(fd_, static_cast<off_t>(size));

@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/dir_reading.h"
 
 namespace keldo {
 
@@ -44,6 +48,20 @@ enum class OpenMode {
 /// directory are accepted: a name with a '/' (or "." and "..") resolves to nothing, so no name
 /// from outside can reach another directory.
 ///
+/// Names are matched against a kept reading of the directory (platform/dir_reading.h), so a
+/// lookup costs the same in a directory of 20 names and of 5,000:
+/// - an entry the reading names is used as it is; when the operation finds it gone, the
+///   directory is read again and the operation made once more on what stands now;
+/// - a name the reading lacks is taken as missing in every other spelling only once the
+///   directory's stamp shows no change since the reading (it is read again when it shows one),
+///   and the operation itself is still made on the name as spelt, so a file another program
+///   created meanwhile in that spelling is found;
+/// - a name about to be created (a lock file, a message file, a marker) is looked up in a
+///   reading found current just then, so it is never created beside the same name in another
+///   spelling;
+/// - what this program creates, renames and removes through the directory (or any copy of it)
+///   is entered into the reading.
+///
 /// A test's directory may carry a fault plan (platform/fault_plan.h), shared by its copies and
 /// the files opened through it, that makes chosen creates, writes, renames and removes fail.
 class DataDir {
@@ -70,10 +88,38 @@ class DataDir {
   /// Gives file `from` the name `to` in one step, replacing a file of that name: a reader sees
   /// either the old file or the new one, never neither.
   bool Rename(std::string_view from, std::string_view to) const;
+  /// Runs `make`, which creates the entry `name` by other means than this directory's (the
+  /// console's socket), and enters it into the kept reading as the directory's own creations
+  /// are; returns what `make` returned.
+  bool MakeEntry(std::string_view name, const std::function<bool()>& make) const;
 
  private:
+  friend class File;  // its opens that create go through the reading as the directory's own do
+
+  // The path under which `name` is created, or a file renamed onto: as Resolve, from a reading
+  // made current first.  `checked` (optional) tells whether the reading was current without
+  // being read again, which lets the change that follows keep it current (Changed).
+  std::optional<std::filesystem::path> ResolveToCreate(std::string_view name,
+                                                       bool* checked = nullptr) const;
+  // Enters a change this program made under `path` (its entry now exists, or is gone) into the
+  // reading; with `checked` (the reading was current just before the change) the reading takes
+  // the stamp the change left.
+  void Changed(const std::filesystem::path& path, bool exists_now, bool checked) const;
+  // The reading made current: true when it was current already, false when it was read anew
+  // (or the directory cannot be looked at).
+  bool Refresh() const;
+  // True when the directory shows the reading's stamp now.
+  bool CurrentNow() const;
+  // Runs `op` on the path of `name`; when it fails with ENOENT on an entry the kept reading
+  // named, the directory is read again and `op` runs once more on the entry that stands now.
+  template <typename Op>
+  bool OnEntry(std::string_view name, Op op) const;
+
   std::filesystem::path dir_;
   FaultPlan* faults_;  // null but in tests
+  // Shared by the copies of this directory (the platform's and the door's), so what one of
+  // them changes the others see without a listing.
+  std::shared_ptr<DirReading> reading_ = std::make_shared<DirReading>();
 };
 
 /// An open data file.  Closed when destroyed.  Opened through a directory with a fault plan, its
@@ -106,11 +152,15 @@ class File {
   bool Close();
 
  private:
-  File(int fd, const PlannedFile* faults) : fd_(fd), faults_(faults) {}
+  File(int fd, const PlannedFile* faults, int64_t size)
+      : fd_(fd), faults_(faults), size_at_open_(size) {}
   bool WriteBytes(const void* data, size_t size, int64_t offset) const;
 
   int fd_ = -1;
   const PlannedFile* faults_ = nullptr;  // null but in tests
+  // The size the open saw, for the first ReadAll (which reads on past it when the file has grown
+  // since); -1 once used or written to.
+  mutable int64_t size_at_open_ = -1;
 };
 
 }  // namespace keldo

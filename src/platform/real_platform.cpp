@@ -50,9 +50,14 @@ std::optional<std::string> RealPlatform::GetEnv(const char* name) const {
 
 bool RealPlatform::OfferConsole(int node, std::string* why) {
   std::string taken_over;
-  std::unique_ptr<ConsoleServer> server = ConsoleServer::Listen(
-      data_dir_.path() / ConsoleSocketName(node), why, ConsoleServer::kStuckLimit, &taken_over);
-  const bool offered = server != nullptr;
+  std::unique_ptr<ConsoleServer> server;
+  // The socket is a name of the data directory like the game's files: entered into its kept
+  // reading, it costs the next lookup no listing.
+  const bool offered = data_dir_.MakeEntry(ConsoleSocketName(node).string(), [&] {
+    server = ConsoleServer::Listen(data_dir_.path() / ConsoleSocketName(node), why,
+                                   ConsoleServer::kStuckLimit, &taken_over);
+    return server != nullptr;
+  });
   if (offered) console_->Offer(std::move(server));
   if (!taken_over.empty()) {
     // Another user's process had the console's name: whatever came of it, it is said on the

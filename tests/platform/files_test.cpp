@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fault_plan.h"
@@ -275,6 +279,135 @@ TEST(FaultPlanTest, AFailingWriteLetsItsFirstBytesThroughAndAHookPlaysAnotherNod
   EXPECT_EQ(data.CreateExclusive("ZELTOR.DAX", nullptr), DataDir::CreateResult::kExists);
   EXPECT_EQ(plan.Count(FileOp::kCreate), 3);
   EXPECT_EQ(plan.Count(FileOp::kWrite), 1);
+}
+
+}  // namespace
+}  // namespace keldo
+
+namespace keldo {
+namespace {
+
+// What another program does to the data directory while this node has it in its kept reading:
+// every lookup must see the directory as it is, a name in any spelling, without this node
+// listing the directory for every name.  `before` runs once this node has looked (the reading
+// is made), `outside` is the other program's change, `look` the node's next step and what it
+// must find.
+TEST(DataDirLookupTest, TheKeptReadingFollowsWhatOtherProgramsChange) {
+  using Step = std::function<void(const std::filesystem::path& dir)>;
+  using Look = std::function<void(const DataDir& data, const std::filesystem::path& dir)>;
+  const struct {
+    const char* what;
+    Step before;
+    Step outside;
+    Look look;
+  } cases[] = {
+      {"a name created meanwhile in another spelling is found", [](auto&) {},
+       [](auto& dir) { testing::WriteFile(dir / "zeltor.dat", "z"); },
+       [](const DataDir& data, auto&) {
+         EXPECT_TRUE(data.Exists("ZELTOR.DAT"));
+         EXPECT_EQ(data.Resolve("ZELTOR.DAT")->filename(), "zeltor.dat");
+       }},
+      {"a name created meanwhile in its own spelling is found", [](auto&) {},
+       [](auto& dir) { testing::WriteFile(dir / "OLM.5", "m"); },
+       [](const DataDir& data, auto&) {
+         std::optional<File> file = File::Open(data, "OLM.5", OpenMode::kRead);
+         ASSERT_TRUE(file.has_value());
+         EXPECT_EQ(file->ReadAll(10), "m");
+       }},
+      {"a lock file taken meanwhile in another spelling is not taken twice", [](auto&) {},
+       [](auto& dir) { testing::WriteFile(dir / "olm.x", ""); },
+       [](const DataDir& data, auto& dir) {
+         EXPECT_EQ(data.CreateExclusive("OLM.X", nullptr), DataDir::CreateResult::kExists);
+         EXPECT_FALSE(std::filesystem::exists(dir / "OLM.X"));
+       }},
+      {"an append goes to the file made meanwhile in another spelling", [](auto&) {},
+       [](auto& dir) { testing::WriteFile(dir / "olm.5", "a"); },
+       [](const DataDir& data, auto& dir) {
+         std::optional<File> file = File::Open(data, "OLM.5", OpenMode::kAppend);
+         ASSERT_TRUE(file && file->Write("b") && file->Close());
+         EXPECT_EQ(testing::ReadFile(dir / "olm.5"), "ab");
+         EXPECT_FALSE(std::filesystem::exists(dir / "OLM.5"));
+       }},
+      {"a file renamed to another spelling is found under its new name",
+       [](auto& dir) { testing::WriteFile(dir / "ZELTOR.DAT", "z"); },
+       [](auto& dir) { std::filesystem::rename(dir / "ZELTOR.DAT", dir / "Zeltor.Dat"); },
+       [](const DataDir& data, auto&) {
+         std::optional<File> file = File::Open(data, "ZELTOR.DAT", OpenMode::kReadWrite);
+         ASSERT_TRUE(file.has_value());
+         EXPECT_EQ(file->ReadAll(10), "z");
+         EXPECT_TRUE(data.Identity("zeltor.dat").has_value());
+       }},
+      {"a file removed meanwhile is gone",
+       [](auto& dir) { testing::WriteFile(dir / "zpa.dat", "q"); },
+       [](auto& dir) { std::filesystem::remove(dir / "zpa.dat"); },
+       [](const DataDir& data, auto&) {
+         EXPECT_FALSE(data.Exists("ZPA.DAT"));
+         EXPECT_FALSE(data.Identity("zpa.dat").has_value());
+         EXPECT_FALSE(File::Open(data, "Zpa.Dat", OpenMode::kRead).has_value());
+       }},
+      {"a name created meanwhile and removed again is gone", [](auto&) {},
+       [](auto& dir) {
+         testing::WriteFile(dir / "satm.3", "");
+         std::filesystem::remove(dir / "satm.3");
+       },
+       [](const DataDir& data, auto& dir) {
+         EXPECT_FALSE(data.Exists("SATM.3"));
+         std::optional<File> marker = File::Open(data, "SATM.3", OpenMode::kCreateNew);
+         EXPECT_TRUE(marker.has_value());
+         EXPECT_TRUE(std::filesystem::exists(dir / "SATM.3"));
+       }},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    c.before(dir.path());
+    DataDir data(dir.path());
+    EXPECT_FALSE(data.Exists("NOTHERE.DAT")) << c.what;  // the reading is made
+    // A clock tick after the node's look: a directory clock that steps by ticks shows no
+    // change made within the tick of the last look (HACKING, "Finding a file").
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    c.outside(dir.path());
+    SCOPED_TRACE(c.what);
+    c.look(data, dir.path());
+  }
+}
+
+// What this node creates, renames and removes itself is in its reading at once, and a name it
+// removed is gone for it too: the reading never answers from before its own change.
+TEST(DataDirLookupTest, ItsOwnChangesAreFoundAtOnce) {
+  TempDir dir;
+  DataDir data(dir.path());
+  EXPECT_FALSE(data.Exists("VOD.DAX"));
+  FileId id;
+  ASSERT_EQ(data.CreateExclusive("VOD.DAX", &id), DataDir::CreateResult::kCreated);
+  EXPECT_TRUE(data.Stands("vod.dax", id));
+  EXPECT_EQ(data.CreateExclusive("Vod.Dax", nullptr), DataDir::CreateResult::kExists);
+  EXPECT_TRUE(data.Remove("vod.dax"));
+  EXPECT_FALSE(data.Exists("VOD.DAX"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "VOD.DAX"));
+  EXPECT_EQ(data.CreateExclusive("VOD.DAX", nullptr), DataDir::CreateResult::kCreated);
+
+  std::optional<File> temp = File::Open(data, "TempM.5", OpenMode::kFresh);
+  ASSERT_TRUE(temp && temp->Write("rest") && temp->Close());
+  ASSERT_TRUE(data.Rename("TEMPM.5", "OLM.5"));
+  EXPECT_FALSE(data.Exists("TempM.5"));
+  std::optional<File> messages = File::Open(data, "olm.5", OpenMode::kRead);
+  ASSERT_TRUE(messages.has_value());
+  EXPECT_EQ(messages->ReadAll(10), "rest");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"OLM.5", "VOD.DAX"}));
+
+  // A name made by other means (the console's socket) is entered as the directory's own, and a
+  // copy of the directory (the door's, of the platform's) finds it in the reading they share,
+  // without reading the directory again: here the name is entered though nothing was made.
+  DataDir copy = data;
+  EXPECT_TRUE(data.MakeEntry("keldo-1.sock", [] { return true; }));
+  EXPECT_EQ(copy.Resolve("KELDO-1.SOCK")->filename(), "keldo-1.sock");
+  EXPECT_FALSE(data.MakeEntry("keldo-2.sock", [] { return false; }));
+  EXPECT_FALSE(copy.Exists("keldo-2.sock"));
 }
 
 }  // namespace

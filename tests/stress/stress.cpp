@@ -6,9 +6,8 @@
 // moved by break-ins arrived (what left a pocket is in a bank); no record changed a byte outside
 // the fields these actions change; every news item stands whole; no lock file is left.
 //
-//   keldo_stress [--appenders K] [--messages M] [--visits V] [--other-programs-locks] [--deadline
-//   S]
-//                [--game-dir DIR] [--node-dir PATH]...
+//   keldo_stress [--appenders K] [--messages M] [--visits V] [--turns T]
+//                [--other-programs-locks] [--deadline S] [--game-dir DIR] [--node-dir PATH]...
 //   keldo_stress --kills N      the kill run instead (see KillRun)
 //   keldo_stress --slow-holder MS   the recipients hold the message file's lock MS ms longer at
 //                                   times, just before they commit (see SlowHolder)
@@ -16,8 +15,10 @@
 // --game-dir writes the game into DIR (an empty directory, kept afterwards) instead of a new
 // temporary one; the run is set up and checked there.  Each --node-dir is a path at which the
 // nodes see that same directory (a network file system's mount of it, say): the nodes are dealt
-// round them in turn, so with two paths half the nodes work through each.  Without it every node
-// uses the game directory itself.
+// round them in turn, so with two paths half the nodes work through each (and the two nodes that
+// take turns at one record work through different ones).  Without it every node uses the game
+// directory itself.  The figures are given per path too: what the appenders there sent and how
+// much of it arrived, and what the recipients there delivered.
 //
 // --other-programs-locks takes the locks by the rule the game's other programs follow, as the
 // baseline (testing::OtherProgramsLockRule); nodes still
@@ -41,11 +42,13 @@
 #include <vector>
 
 #include "base/module_end.h"
+#include "base/text.h"
 #include "data/maintenance.h"
 #include "data/player_record.h"
 #include "door/door.h"
 #include "game/own_record.h"
 #include "game/visit.h"
+#include "lock/file_lock.h"
 #include "messages/inbox.h"
 #include "messages/message.h"
 #include "messages/message_file.h"
@@ -71,6 +74,7 @@ using testing::WriteFile;
 constexpr int kPlayers = 8;
 constexpr int kRecipients[] = {1, 2, 3};  // their nodes deliver the inbox
 constexpr int kHackers[] = {4, 5, 6, 7};  // their nodes break into the recipients' accounts
+constexpr int kTurnPlayer = 0;            // the record the two turn nodes update in turn
 constexpr int32_t kDeposit = 7;           // paid into a victim's account at each break-in
 
 uint16_t PinOf(int player) {
@@ -125,7 +129,8 @@ class StressPlatform : public Platform {
 struct Options {
   int appenders = 32;
   int messages = 200;
-  int visits = 5;  // per hacker
+  int visits = 5;   // per hacker
+  int turns = 100;  // updates of kTurnPlayer's record, in turn by two nodes (see Turner)
   bool other_programs_locks = false;
   int deadline = 120;              // seconds for the whole run; nodes still running then are stuck
   int kills = 0;                   // > 0: the kill run instead (see KillRun)
@@ -140,6 +145,9 @@ class NodeDirs {
   NodeDirs(const std::filesystem::path& game_dir, const Options& o)
       : dirs_(o.node_dirs.empty() ? std::vector<std::filesystem::path>{game_dir} : o.node_dirs) {}
   std::filesystem::path Next() { return dirs_[next_++ % dirs_.size()]; }
+  /// The index of the path Next deals next.
+  size_t Upcoming() const { return next_ % dirs_.size(); }
+  const std::vector<std::filesystem::path>& all() const { return dirs_; }
 
  private:
   std::vector<std::filesystem::path> dirs_;
@@ -218,6 +226,55 @@ class SlowHolder {
   std::chrono::steady_clock::time_point looked_;
 };
 
+// How long each lock file stood, watched through the node's fault plan: from the node's last try
+// to create it to the node's removal of it.  A node removes a lock file when it is done with the
+// lock, or when it breaks it as stale after nine waits of 50 ms (lock/file_lock.h); so a removal
+// kStaleLimit or more after the last try is a lock broken as stale, or one held so long that a
+// waiter would have broken it.  Where no node is killed, each is a live lock in danger.  A node
+// process writes its count and its longest time to holds.<pid> when it ends, and at each such
+// removal.
+class LockWatch {
+ public:
+  static constexpr auto kStaleLimit =
+      std::chrono::milliseconds(kLockWaitMs * kLockWaitsBeforeStale);
+  explicit LockWatch(std::filesystem::path dir) : dir_(std::move(dir)) { Watch(own_); }
+  /// Watches `plan` (a SlowHolder's) as well as its own.
+  FaultPlan& Watch(FaultPlan& plan) {
+    plan.watch = [this](FileOp op, std::string_view name) { Seen(op, name); };
+    return plan;
+  }
+  FaultPlan& plan() { return own_; }
+  void Save() const {
+    WriteFile(dir_ / ("holds." + std::to_string(::getpid())),
+              std::to_string(over_) + " " + std::to_string(longest_us_));
+  }
+
+ private:
+  void Seen(FileOp op, std::string_view name) {
+    if (name.empty() || name.back() != 'X' || UpperCase(name) != name) return;  // no lock file
+    auto now = std::chrono::steady_clock::now();
+    if (op == FileOp::kCreate) {
+      tried_[std::string(name)] = now;
+    } else if (op == FileOp::kRemove) {
+      auto it = tried_.find(std::string(name));
+      if (it == tried_.end()) return;
+      auto stood = now - it->second;
+      longest_us_ = std::max<int64_t>(
+          longest_us_, std::chrono::duration_cast<std::chrono::microseconds>(stood).count());
+      tried_.erase(it);
+      if (stood >= kStaleLimit) {
+        ++over_;
+        Save();  // now too, as a node stuck at the deadline is killed
+      }
+    }
+  }
+
+  FaultPlan own_;
+  std::filesystem::path dir_;
+  std::map<std::string, std::chrono::steady_clock::time_point> tried_;
+  int64_t over_ = 0, longest_us_ = 0;
+};
+
 std::string ReadIfThere(const std::filesystem::path& path) {
   return std::filesystem::exists(path) ? ReadFile(path) : std::string();
 }
@@ -229,7 +286,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One appender: `messages` transfers, each of its number + 1 dollars, round the recipients, and
 // a news item with each.  Writes its worst time for one message and news item to stats.<k>.
 int Appender(const std::filesystem::path& dir, int k, const Options& o) {
-  StressPlatform platform(dir, "", o.other_programs_locks);
+  LockWatch watch(dir);
+  StressPlatform platform(dir, "", o.other_programs_locks, &watch.plan());
   Door door(platform);
   Visit visit(door, {});
   visit.DateText = "12/20/26";
@@ -250,6 +308,7 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
     return 3;
   }
   WriteFile(dir / ("stats." + std::to_string(k)), std::to_string(worst));
+  watch.Save();
   return 0;
 }
 
@@ -259,7 +318,9 @@ int Appender(const std::filesystem::path& dir, int k, const Options& o) {
 int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
   std::optional<SlowHolder> slow;
   if (o.slow_holder >= 0) slow.emplace(who, o.slow_holder);
-  StressPlatform platform(dir, "", o.other_programs_locks, slow ? &slow->plan() : nullptr);
+  LockWatch watch(dir);
+  StressPlatform platform(dir, "", o.other_programs_locks,
+                          &watch.Watch(slow ? slow->plan() : watch.plan()));
   Door door(platform);
   EnterLink& caller = Remote(door, std::make_unique<EnterLink>());
   Visit visit(door, {"1", std::to_string(who), "0", "3", "3", "60", "1"});
@@ -291,17 +352,19 @@ int Recipient(const std::filesystem::path& dir, int who, const Options& o) {
     return 3;
   }
   if (slow) WriteFile(dir / ("window." + std::to_string(who)), slow->Figures());
+  watch.Save();
   return 0;
 }
 
 // One hacker's node: whole visits, each breaking into a recipient's account with his PIN and
 // paying kDeposit in, then quitting.
 int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
+  LockWatch watch(dir);
   for (int v = 0; v < o.visits; ++v) {
     int victim = kRecipients[(who + v) % std::size(kRecipients)];
     std::string keys =
         "A" + std::to_string(PinOf(victim)) + "\rYD" + std::to_string(kDeposit) + "\rQ";
-    StressPlatform platform(dir, keys, o.other_programs_locks);
+    StressPlatform platform(dir, keys, o.other_programs_locks, &watch.plan());
     std::vector<std::string> params = {"1", std::to_string(who), "0", "3", "3", "60", "1"};
     int code = RunModule(params, platform);
     if (code != 0) {
@@ -309,6 +372,55 @@ int Hacker(const std::filesystem::path& dir, int who, const Options& o) {
       return 3;
     }
   }
+  watch.Save();
+  return 0;
+}
+
+// One of the two nodes that update kTurnPlayer's record in turn, each passing the other (on
+// another machine, when there are two node paths) the count of updates so far and the bank it
+// wrote, through a pipe, once its write of the record has returned.  Each turn reads the record
+// under its lock as a node does at start-up, adds $1 to the bank and writes it back.  A read that
+// finds another bank than the other node wrote is stale (the write not yet seen through this
+// path: a page cache that kept the old bytes), and the write that follows undoes the other's
+// update, so the sum at the end is short too.  Writes the stale reads to stale.<side>.
+int Turner(const std::filesystem::path& dir, int side, int32_t base, int from_other, int to_other,
+           const Options& o) {
+  LockWatch watch(dir);
+  StressPlatform platform(dir, "", o.other_programs_locks, &watch.plan());
+  Door door(platform);
+  Visit visit(door, {});
+  visit.PlayerFileName = "ZELTOR.DAT";
+  visit.CurrentPlayer = kTurnPlayer;
+  struct Turn {
+    int32_t count, bank;
+  };
+  auto pass = [&](Turn turn) {
+    return ::write(to_other, &turn, sizeof turn) == static_cast<ssize_t>(sizeof turn);
+  };
+  auto take = [&](Turn* turn) {
+    return ::read(from_other, turn, sizeof *turn) == static_cast<ssize_t>(sizeof *turn);
+  };
+  int stale = 0;
+  Turn turn{0, base};  // side 0 begins; side 1 waits for the first turn
+  try {
+    if (side == 0 || take(&turn)) {
+      while (turn.count < o.turns) {
+        ReloadOwnRecord(visit);
+        int32_t bank = visit.Record.Get(player::BankMoney);
+        if (bank != turn.bank) ++stale;
+        visit.Record.Set(player::BankMoney, bank + 1);
+        SaveOwnRecord(visit);
+        turn = {turn.count + 1, bank + 1};
+        if (!pass(turn) || turn.count >= o.turns || !take(&turn)) break;
+      }
+    }
+  } catch (const ModuleEnd& end) {
+    std::fprintf(stderr, "turn node %d ended with %d\n", side, end.code);
+    pass({o.turns, 0});  // lets the other side end too
+    return 3;
+  }
+  WriteFile(dir / ("stale." + std::to_string(side)), std::to_string(stale));
+  watch.Save();
   return 0;
 }
 
@@ -466,9 +578,9 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
 int Main(int argc, char** argv) {
   Options o;
   const std::pair<const char*, int*> numbers[] = {
-      {"--appenders", &o.appenders}, {"--messages", &o.messages},
-      {"--visits", &o.visits},       {"--deadline", &o.deadline},
-      {"--kills", &o.kills},         {"--slow-holder", &o.slow_holder}};
+      {"--appenders", &o.appenders}, {"--messages", &o.messages}, {"--visits", &o.visits},
+      {"--deadline", &o.deadline},   {"--kills", &o.kills},       {"--slow-holder", &o.slow_holder},
+      {"--turns", &o.turns}};
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool known = arg == "--other-programs-locks";
@@ -490,7 +602,7 @@ int Main(int argc, char** argv) {
     }
     if (!known) {
       std::fprintf(stderr,
-                   "usage: keldo_stress [--appenders K] [--messages M] [--visits V] "
+                   "usage: keldo_stress [--appenders K] [--messages M] [--visits V] [--turns T] "
                    "[--other-programs-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
                    "[--game-dir DIR] [--node-dir PATH]...\n");
       return 2;
@@ -532,15 +644,34 @@ int Main(int argc, char** argv) {
     std::filesystem::path at = node_dirs.Next();
     hackers.push_back(Spawn([&] { return Hacker(at, who, o); }));
   }
+  std::vector<size_t> appender_path, recipient_path;
+  for (size_t r = 0; r < std::size(kRecipients); ++r)
+    recipient_path.push_back(r % node_dirs.all().size());
   for (int k = 0; k < o.appenders; ++k) {
+    appender_path.push_back(node_dirs.Upcoming());
     std::filesystem::path at = node_dirs.Next();
     senders.push_back(Spawn([&] { return Appender(at, k, o); }));
+  }
+  // The two turn nodes, on two paths when there are two.
+  const int32_t turn_base = testing::RecordIn(before, kTurnPlayer).Get(player::BankMoney);
+  std::vector<pid_t> turners;
+  if (o.turns > 0) {
+    int a_to_b[2], b_to_a[2];
+    if (::pipe(a_to_b) != 0 || ::pipe(b_to_a) != 0) return 3;
+    const int from[] = {b_to_a[0], a_to_b[0]}, to[] = {a_to_b[1], b_to_a[1]};
+    for (int side : {0, 1}) {
+      std::filesystem::path at = node_dirs.Next();
+      turners.push_back(
+          Spawn([&] { return Turner(at, side, turn_base, from[side], to[side], o); }));
+    }
+    for (int fd : {a_to_b[0], a_to_b[1], b_to_a[0], b_to_a[1]}) ::close(fd);
   }
   const auto deadline = start + std::chrono::seconds(o.deadline);
   int stuck = 0;
   bool children_ok = Wait(senders, deadline, &stuck);
   double send_seconds = Seconds(std::chrono::steady_clock::now() - start);
   children_ok = Wait(hackers, deadline, &stuck) && children_ok;
+  children_ok = Wait(turners, deadline, &stuck) && children_ok;
   WriteFile(dir / "DONE", "");
   children_ok = Wait(recipients, deadline, &stuck) && children_ok;
   double seconds = Seconds(std::chrono::steady_clock::now() - start);
@@ -551,6 +682,8 @@ int Main(int argc, char** argv) {
 
   // Every transfer delivered once, in its sender's order, to its recipient.
   int delivered = 0, doubled = 0, lost = 0, out_of_order = 0;
+  const size_t paths = node_dirs.all().size();
+  std::vector<int> sent_through(paths), arrived_from(paths), delivered_through(paths);
   for (size_t r = 0; r < std::size(kRecipients); ++r) {
     int who = kRecipients[r];
     std::string seen = testing::WithoutAnsi(ReadIfThere(dir / ("seen." + std::to_string(who))));
@@ -560,11 +693,14 @@ int Main(int argc, char** argv) {
            i += static_cast<int>(std::size(kRecipients))) {
         std::string text = "Transfer " + std::to_string(k) + "-" + std::to_string(i) + ".";
         size_t at = seen.find(text);
+        ++sent_through[appender_path[k]];
         if (at == std::string::npos) {
           ++lost;
           continue;
         }
         ++delivered;
+        ++arrived_from[appender_path[k]];
+        ++delivered_through[recipient_path[r]];
         if (seen.find(text, at + 1) != std::string::npos) ++doubled;
         if (at < last) ++out_of_order;
         last = at;
@@ -595,6 +731,27 @@ int Main(int argc, char** argv) {
     PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
     money_before += int64_t{b.Get(player::PocketMoney)} + b.Get(player::BankMoney);
     money_after += int64_t{a.Get(player::PocketMoney)} + a.Get(player::BankMoney);
+  }
+  // The turn nodes' dollars are counted on their own: each update adds one.
+  const int64_t turns_counted =
+      int64_t{testing::RecordIn(after, kTurnPlayer).Get(player::BankMoney)} - turn_base;
+  money_after -= turns_counted;
+  int stale = 0;
+  for (int side : {0, 1}) {
+    std::ifstream in(dir / ("stale." + std::to_string(side)));
+    int n = 0;
+    if (in >> n) stale += n;
+  }
+  if (turns_counted != o.turns) {
+    // A turn node that stopped early writes no stale count; its updates were never made.
+    faults.push_back(std::to_string(o.turns - turns_counted) + " of " + std::to_string(o.turns) +
+                     " record updates missing" +
+                     (stale ? ": a node read an older record than another wrote"
+                            : ": a turn node stopped before its turns were done"));
+  }
+  if (stale) {
+    faults.push_back(std::to_string(stale) + " of " + std::to_string(o.turns) +
+                     " reads of the record stale: the other path's write not seen");
   }
   for (int i = 0; i < o.messages; ++i) sent += int64_t{o.appenders} * (i + 1);
   if (money_after != money_before + sent) {
@@ -646,6 +803,37 @@ int Main(int argc, char** argv) {
       o.other_programs_locks ? "the other programs'" : "our", o.appenders, o.messages,
       o.visits * static_cast<int>(std::size(kHackers)), delivered, o.appenders * o.messages, items,
       o.appenders * o.messages / send_seconds, worst, seconds);
+  if (paths > 1) {
+    for (size_t p = 0; p < paths; ++p) {
+      std::printf(
+          "stress: through %s: the appenders there sent %d, %d delivered, %d lost; the "
+          "recipients there delivered %d\n",
+          node_dirs.all()[p].c_str(), sent_through[p], arrived_from[p],
+          sent_through[p] - arrived_from[p], delivered_through[p]);
+    }
+  }
+  int64_t over_limit = 0, longest_hold_us = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("holds.", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    int64_t n = 0, us = 0;
+    if (in >> n >> us) {
+      over_limit += n;
+      longest_hold_us = std::max(longest_hold_us, us);
+    }
+  }
+  // Reported, not a fault: a lock broken as stale is found lost before its holder commits.
+  std::printf(
+      "stress: locks removed %lld ms or more after their node's last try to take them (broken as "
+      "stale, or held as long): %lld; the longest %.1f ms\n",
+      static_cast<long long>(LockWatch::kStaleLimit.count()), static_cast<long long>(over_limit),
+      static_cast<double>(longest_hold_us) / 1000.0);
+  if (o.turns > 0) {
+    std::printf(
+        "stress: one record updated %d times in turn by two nodes%s: %lld counted, %d "
+        "reads stale\n",
+        o.turns, paths > 1 ? " on two paths" : "", static_cast<long long>(turns_counted), stale);
+  }
   if (o.slow_holder >= 0) {
     int64_t found_lost = 0, renames = 0, longest = 0, total = 0;
     for (int who : kRecipients) {

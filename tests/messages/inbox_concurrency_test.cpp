@@ -26,10 +26,17 @@ void RealWait() {
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// One wait of the lock protocol.  A lock is taken for stale after nine of them, so they must
+// outlast what a loaded machine may keep a node's thread off the processor while it holds a
+// lock: at 2 ms each, a run under a load of twice the cores lost transfers now and then.
+void LockWait() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 // Another node sending `count` transfers of `amount` to player 5.
 void SendTransfers(const std::filesystem::path& dir, int sender, int32_t amount, int count) {
   testing::ScriptedPlatform platform(dir);
-  platform.fake_clock().on_advance = [](int64_t) { RealWait(); };
+  platform.fake_clock().on_advance = [](int64_t) { LockWait(); };
   Door door(platform);
   Visit visit(door, {"2", std::to_string(sender), "0", "3", "3", "60", "0"});
   visit.DateText = "3/7/26";
@@ -48,7 +55,7 @@ TEST_F(InboxConcurrencyTest, MessagesAppendedMeanwhileAreDeliveredOnceEach) {
   for (int i = 0; i < 8; ++i) players.push_back(testing::MakePlayer(i, "Player"));
   UsePlayers(players, 5);
   platform.fake_clock().on_advance = [this](int64_t) {
-    RealWait();
+    LockWait();
     platform.scripted_console().Type("\r");
   };
 

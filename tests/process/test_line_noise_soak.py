@@ -25,9 +25,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 import nodes  # noqa: E402
+from player_fields import record_size  # noqa: E402
 
 SECONDS = float(os.environ.get("KELDO_SOAK_SECONDS", "15"))
-RECORD = 453
 check = Checks(SECONDS + 90.0)
 
 KEYS = b"$ABIPSTVYNRArWD0123456789\r\r\r\x1b\x08 []HP-;/a"  # 'Q' only now and then (below)
@@ -99,8 +99,9 @@ def main():
         spare = os.path.join(tmp, "spare")
         subprocess.run([admin, "demo", spare], capture_output=True, timeout=30)
         shutil.copy(os.path.join(spare, "OLM.0"), game.path("OLM.0"))
+        record = record_size(admin, os.path.dirname(game.player_file))
         with open(game.player_file, "rb") as f:
-            others_before = f.read()[RECORD:]
+            others_before = f.read()[record:]
         visits = codes_bad = 0
         total_sent = total_received = 0
         reached = dict.fromkeys(SCREENS, 0)
@@ -122,8 +123,8 @@ def main():
               "%d of %d did not" % (codes_bad, visits))
         with open(game.player_file, "rb") as f:
             now = f.read()
-        check(len(now) == len(others_before) + RECORD, "the player file keeps its size")
-        check(now[RECORD:] == others_before, "no other player's record changed")
+        check(len(now) == len(others_before) + record, "the player file keeps its size")
+        check(now[record:] == others_before, "no other player's record changed")
         torn = []
         for name in os.listdir(game.dir):
             if name.upper().startswith("OLM."):

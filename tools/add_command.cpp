@@ -1,4 +1,5 @@
 #include "arguments.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/new_player.h"
@@ -85,13 +86,14 @@ int RunAdd(const std::vector<std::string>& args, CommandIo& io) {
 
   OwnerScope owner;  // the locks made meanwhile are the game's user's
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kPlayers.name, io.err)) return 1;
   GameDir game(args[0]);
   AddedPlayer added;
   std::optional<ModuleEnd> end =
-      game.Run([&] { added = AddPlayer(game.door(), kPlayerFile, options.cop); });
+      game.Run([&] { added = AddPlayer(game.door(), game_file::kPlayers.name, options.cop); });
   if (end) {
-    io.err << "keldo-admin: add: " << EndText(*end, kPlayerFile) << "; nothing written\n";
+    io.err << "keldo-admin: add: " << EndText(*end, game_file::kPlayers.name)
+           << "; nothing written\n";
     return 1;
   }
   switch (added.result) {
@@ -102,7 +104,7 @@ int RunAdd(const std::vector<std::string>& args, CommandIo& io) {
              << "without case, colour codes and blanks at either end); nothing written\n";
       return 1;
     case AddedPlayer::Result::kFull:
-      io.err << "keldo-admin: add: " << kPlayerFile << " holds " << kMaxPlayers
+      io.err << "keldo-admin: add: " << game_file::kPlayers.name << " holds " << kMaxPlayers
              << " players and no free slot; retire one first; nothing written\n";
       return 1;
     case AddedPlayer::Result::kAdded:

@@ -1,9 +1,19 @@
 #include "admin_command.h"
 
+#include "base/node_number.h"
 #include "commands.h"
+#include "message_arguments.h"
 
 namespace keldo::admin {
 namespace {
+
+// send's kinds, from the list of kinds, and how its texts are typed.
+void WriteSendKinds(std::ostream& to) {
+  WriteKindHelp(to);
+  to << "Texts are UTF-8, at most 80 characters of code page 437, colour codes (`1 ...) kept;\n"
+        "control characters are refused.  Example:\n"
+        "  keldo-admin send /srv/zeltor 5 TRANSFER --from 3 \"`!Bob `3sent you `0$500\" 500\n";
+}
 
 // The table of subcommands.
 constexpr AdminCommand kCommands[] = {
@@ -71,24 +81,8 @@ constexpr AdminCommand kCommands[] = {
      "A player N beyond the records of ZELTOR.DAT is refused.  OPTIONS, right after KIND:\n"
      "  --from S        the sender's player number 0..255 (default N: the game's own notices)\n"
      "  --alias TEXT    the sender's alias (default: player S's alias in ZELTOR.DAT)\n"
-     "  --date M/D/YY   the date line, up to 8 characters (default today)\n"
-     "KIND (in any case) and its ARGUMENTS:\n"
-     "  MESSAGE LINE...                     a note, up to 15 lines\n"
-     "  CHIEF LINE...                       word from the Chief (\"The Chief\"), signed as him\n"
-     "  TRANSFER NOTICE AMOUNT              AMOUNT -2147483648..2147483647 into the bank\n"
-     "  TAMPERED NOTICE AMOUNT              the same from the ATM, the sender not shown\n"
-     "  SABOTAGE HOURS                      HOURS 1..3 explaining to the Chief\n"
-     "  FLIRT FLIRT                         FLIRT 0..9, a flirt to answer\n"
-     "  FLIRT-ANSWER FLIRT ANSWER           flirt FLIRT 0..9 answered, ANSWER 0 yes, 1 no\n"
-     "  PARTNER | ACCPART | REJPART         a partner request, accepted, rejected\n"
-     "  FIRED | DPARTNER                    the partner quit, the partner left the game\n"
-     "  MWANTED NOTICE                      one more Most Wanted\n"
-     "  PBONUS NOTICE ESTEEM NOTICE2 HOURS  ESTEEM and HOURS -32768..32767\n"
-     "  PITEMS NOTICE ITEM*VALUE...         up to 15 items, ITEM 0..60, VALUE -32768..32767\n"
-     "Texts are UTF-8, at most 80 characters of code page 437, colour codes (`1 ...) kept;\n"
-     "control characters are refused.  Example:\n"
-     "  keldo-admin send /srv/zeltor 5 TRANSFER --from 3 \"`!Bob `3sent you `0$500\" 500\n",
-     3, 32, RunSend},
+     "  --date M/D/YY   the date line, up to 8 characters (default today)\n",
+     3, 32, RunSend, WriteSendKinds},
     {"inbox", "DIR N", "list the messages waiting for player N",
      "Lists the messages waiting in OLM.N, oldest first, read under the file's lock and left as\n"
      "they are: kind, sender, date, the lines the message window would show (colour codes\n"
@@ -116,7 +110,7 @@ constexpr AdminCommand kCommands[] = {
      "Checks the game in DIR for what would stop a node or spoil its visits, one line per\n"
      "problem with what to do, and says \"All good\" when there is none:\n"
      "  the files the module reads and writes (ZELTOR.DAT, VOD.DAT, ZRMAINT.DAT, PARTNER.DAT,\n"
-     "  the pictures ALLEY.Ans, ATM0.Ans, BOX15.Ans and BOX14.Ans, ...): there, regular files,\n"
+     "  the pictures ALLEY.Ans, ATM0.Ans and BOX15.Ans, ...): there, regular files,\n"
      "  long enough, readable and writable by this user, and the directory writable;\n"
      "  the module list naming KELDO.EXE (the entry is the main game's fourth parameter);\n"
      "  each NODE's configuration (ZR.NODE or ddplus.ctl; default: every ZR.<n> there, else\n"
@@ -128,7 +122,7 @@ constexpr AdminCommand kCommands[] = {
      "  note names the options every machine's mount and the volume need.\n"
      "Run as root on a directory of another user, it checks as that user.  Exit code 0 when\n"
      "all is good, 1 when a problem was found.\n",
-     1, 1 + 256, RunCheck},
+     1, 1 + (kLastNode - kFirstNode + 1), RunCheck},
     {"attach", "NODE [DIR]", "show a running node's console and type its sysop keys",
      "Shows the local screen of node NODE (0..255) of the game in DIR (default: the current\n"
      "directory), the status line included, and sends your keys to it: F1 help, F2 chat,\n"
@@ -191,6 +185,7 @@ void WriteHelp(std::ostream& to, std::string_view name) {
     if (command.name != name) continue;
     WriteUsage(to, command);
     to << command.help;
+    if (command.more_help != nullptr) command.more_help(to);
   }
 }
 

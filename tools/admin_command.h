@@ -26,6 +26,8 @@ struct AdminCommand {
   size_t min_args;
   size_t max_args;
   int (*run)(const std::vector<std::string>& args, CommandIo& io);
+  // Writes more of the --help text after `help`, made from a list (send's kinds); or null.
+  void (*more_help)(std::ostream& to) = nullptr;
 };
 
 /// Every subcommand, in the order `keldo-admin --help` lists them.

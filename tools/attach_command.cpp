@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "arguments.h"
+#include "base/node_number.h"
 #include "commands.h"
 #include "platform/console/console_client.h"
 #include "platform/console/console_server.h"
@@ -185,9 +186,10 @@ bool RunViewer(Attached& node, LocalConsole& terminal, bool help_on_request, int
 }  // namespace
 
 int RunAttach(const std::vector<std::string>& args, CommandIo& io) {
-  std::optional<int64_t> node = NumberArgument(args[0], 0, 255);
+  std::optional<int64_t> node = NumberArgument(args[0], kFirstNode, kLastNode);
   if (!node) {
-    io.err << "keldo-admin: attach: NODE must be a number 0..255, not \"" << args[0] << "\"\n";
+    io.err << "keldo-admin: attach: NODE must be a number " << kFirstNode << ".." << kLastNode
+           << ", not \"" << args[0] << "\"\n";
     return 2;
   }
   std::filesystem::path dir = args.size() > 1 ? args[1] : ".";

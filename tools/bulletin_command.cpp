@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/game_tables.h"
@@ -141,13 +142,13 @@ int RunBulletin(const std::vector<std::string>& args, CommandIo& io) {
   }
   OwnerScope owner;  // the locks made meanwhile are the game's user's
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kPlayers.name, io.err)) return 1;
   GameDir game(args[0]);
   Door& door = game.door();
   std::vector<Standing> standings;
   std::string news;
   std::optional<ModuleEnd> end = game.Run([&] {
-    ScanPlayers(door, kPlayerFile, 0, [&](int index, const PlayerRecord& record) {
+    ScanPlayers(door, game_file::kPlayers.name, 0, [&](int index, const PlayerRecord& record) {
       if (!IsFreeSlot(record)) {
         standings.push_back({index, record.Get(player::Alias), record.Get(player::Rank),
                              record.Get(player::TotalHours), record.Get(player::Arrests),
@@ -155,9 +156,9 @@ int RunBulletin(const std::vector<std::string>& args, CommandIo& io) {
       }
       return true;
     });
-    if (door.files.Exists(kNewsFile)) {
-      FileLock lock = LockFile(door, kNewsFile, false);
-      File file = OpenChecked(door, lock, kNewsFile, OpenMode::kRead, "Data");
+    if (door.files.Exists(game_file::kNews.name)) {
+      FileLock lock = LockFile(door, game_file::kNews.name, false);
+      File file = OpenChecked(door, lock, game_file::kNews.name, OpenMode::kRead, "Data");
       std::optional<std::string> all = file.ReadAll(kNewsFileLimit);
       if (!all) RunTimeError(100);
       news = *all;

@@ -2,6 +2,8 @@
 #include <set>
 
 #include "arguments.h"
+#include "base/game_files.h"
+#include "base/node_number.h"
 #include "base/text.h"
 #include "check_mount.h"
 #include "commands.h"
@@ -13,8 +15,6 @@
 namespace keldo::admin {
 namespace {
 
-constexpr int kLastNode = 255;
-
 // The nodes a configuration file ZR.<n> is there for (n written as a node's number is), or
 // node 1 when there is none.
 std::set<int> ConfiguredNodes(const std::filesystem::path& dir) {
@@ -22,9 +22,10 @@ std::set<int> ConfiguredNodes(const std::filesystem::path& dir) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     std::string name = UpperCase(entry.path().filename().string());
-    if (!name.starts_with("ZR.")) continue;
-    std::optional<int64_t> node = NumberArgument(name.substr(3), 0, kLastNode);
-    if (node && name == "ZR." + std::to_string(*node)) nodes.insert(static_cast<int>(*node));
+    const std::string prefix = UpperCase(game_file::kConfig.prefix());
+    if (!name.starts_with(prefix)) continue;
+    std::optional<int64_t> node = NumberArgument(name.substr(prefix.size()), kFirstNode, kLastNode);
+    if (node && name == prefix + std::to_string(*node)) nodes.insert(static_cast<int>(*node));
   }
   if (nodes.empty()) nodes.insert(1);
   return nodes;
@@ -46,10 +47,10 @@ std::string NodesText(const std::set<int>& nodes) {
 int RunCheck(const std::vector<std::string>& args, CommandIo& io) {
   std::set<int> nodes;
   for (size_t i = 1; i < args.size(); ++i) {
-    std::optional<int64_t> node = NumberArgument(args[i], 0, kLastNode);
+    std::optional<int64_t> node = NumberArgument(args[i], kFirstNode, kLastNode);
     if (!node) {
-      io.err << "keldo-admin: check: NODE must be a node number 0.." << kLastNode << ", not \""
-             << ForPeople(ShownText(args[i])) << "\"\n";
+      io.err << "keldo-admin: check: NODE must be a node number " << kFirstNode << ".." << kLastNode
+             << ", not \"" << ForPeople(ShownText(args[i])) << "\"\n";
       return 2;
     }
     nodes.insert(static_cast<int>(*node));

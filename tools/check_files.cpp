@@ -8,10 +8,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/game_files.h"
 #include "base/text.h"
-#include "data/maintenance.h"
 #include "data/module_list.h"
-#include "data/partner_file.h"
 #include "data/player_record.h"
 #include "door/door.h"
 #include "game_check.h"
@@ -21,47 +20,32 @@
 namespace keldo::admin {
 namespace {
 
+// The files `check` looks at: the single files a node needs, every visit or when a part of the
+// alley uses them, and those it uses only when they are there.  The module list has a look of
+// its own (CheckModuleList), for the entry that names the module.
+bool Checked(const GameFile& file) {
+  return file.family() == Family::kOne && file.id != GameFileId::kModules &&
+         (file.need == Need::kEveryVisit || file.need == Need::kWhenUsed ||
+          file.need == Need::kWhenThere);
+}
+
+// What the module does to a file it opens (check's open flags and its words).
 enum class Access { kRead, kWrite, kReadWrite };
 
-// When a node needs a file: at every start, when a part of the alley uses it, or only when it
-// is there (it is created, or its settings have defaults, when missing).
-enum class Need { kAlways, kInUse, kWhenThere };
-
-struct GameFile {
-  std::string_view name;
-  Need need;
-  Access access;              // as the module opens it
-  size_t least;               // the bytes the module reads from it at least
-  std::string_view missing;   // what a missing one does and what to do
-  bool may_be_empty = false;  // an empty one is a file of the game too, `least` or not
-};
-
-// What the module opens in normal mode (the module list, VOD.DAT, is checked on its own).
-constexpr GameFile kGameFiles[] = {
-    {"ZELTOR.DAT", Need::kAlways, Access::kReadWrite, PlayerRecord::kSize,
-     "every visit ends at its start (\"Does Not Exist!\", ZR.ERR); put the game's player file "
-     "here (or make an empty game with `keldo-admin new-game`)",
-     true},
-    {"ALLEY.Ans", Need::kAlways, Access::kRead, 0,
-     "every visit ends at its start (\"Does Not Exist!\", ZR.ERR); copy it from a directory "
-     "`keldo-admin demo` wrote"},
-    {"ATM0.Ans", Need::kInUse, Access::kRead, 0,
-     "a visit ends at the ATM (\"Does Not Exist!\", ZR.ERR); copy it from a directory "
-     "`keldo-admin demo` wrote"},
-    {"BOX15.Ans", Need::kInUse, Access::kRead, 0,
-     "a visit ends where the list of players is shown (\"Does Not Exist!\", ZR.ERR); copy it "
-     "from a directory `keldo-admin demo` wrote"},
-    {"BOX14.Ans", Need::kInUse, Access::kRead, 0,
-     "the game's notice box is missing; copy it from a directory `keldo-admin demo` wrote"},
-    {"PARTNER.DAT", Need::kInUse, Access::kReadWrite, PartnerTable::kSize,
-     "a visit ends when a partner request is answered (\"Does Not Exist!\", ZR.ERR); put the "
-     "game's partner file here"},
-    {"ZRMAINT.DAT", Need::kWhenThere, Access::kRead, Maintenance::kSize, ""},
-    {"zpa.dat", Need::kWhenThere, Access::kRead, 0, ""},
-    {"Highs.dat", Need::kWhenThere, Access::kRead, 0, ""},
-    {"Tnews.dat", Need::kWhenThere, Access::kWrite, 0, ""},
-    {"KELDO.ERR", Need::kWhenThere, Access::kWrite, 0, ""},
-};
+Access AccessOf(Open open) {
+  switch (open) {
+    case Open::kRead:
+    case Open::kTest:
+      return Access::kRead;
+    case Open::kAppend:
+    case Open::kCreate:
+    case Open::kRemove:
+      return Access::kWrite;
+    case Open::kReadWrite:
+      return Access::kReadWrite;
+  }
+  return Access::kRead;
+}
 
 std::string_view AccessText(Access access) {
   switch (access) {
@@ -120,22 +104,22 @@ std::optional<int64_t> CheckFile(Door& door, std::string_view name, Access acces
 }
 
 void CheckModuleList(Door& door, CheckFindings& findings) {
-  constexpr std::string_view kName = "VOD.DAT";
-  std::optional<int64_t> size = CheckFile(door, kName, Access::kRead, findings);
+  const GameFile& modules = game_file::kModules;
+  constexpr std::string_view kName = modules.name;
+  std::optional<int64_t> size = CheckFile(door, kName, AccessOf(modules.open), findings);
   if (!size) {
-    findings.problems.push_back(
-        "VOD.DAT is missing: the node creates a module list that names no KELDO.EXE and ends at "
-        "once (exit code 0); put the game's module list here");
+    findings.problems.push_back(std::string(kName) +
+                                " is missing: " + std::string(modules.missing));
     return;
   }
   if (*size < 0) return;
   std::optional<std::string> bytes = ReadLocked(door, kName);
   if (!bytes || bytes->size() < ModuleList::kSize) {
-    findings.problems.push_back("VOD.DAT holds " + std::to_string(bytes ? bytes->size() : 0) +
-                                " bytes, less than the module list's " +
-                                std::to_string(ModuleList::kSize) +
-                                ": every visit ends with run-time error 100; put the game's "
-                                "module list here");
+    findings.problems.push_back(
+        std::string(kName) + " holds " + std::to_string(bytes ? bytes->size() : 0) +
+        " bytes, less than the module list's " + std::to_string(ModuleList::kSize) +
+        ": every visit ends with run-time error 100; put the game's "
+        "module list here");
     return;
   }
   ModuleList list;
@@ -153,7 +137,7 @@ void CheckModuleList(Door& door, CheckFindings& findings) {
   }
   if (entries.empty()) {
     findings.problems.push_back(
-        "VOD.DAT names KELDO.EXE in no entry" + near_miss +
+        std::string(kName) + " names KELDO.EXE in no entry" + near_miss +
         ": every visit ends at once (exit code 0); name the module KELDO.EXE in the entry the "
         "main game passes as the fourth parameter");
     return;
@@ -187,7 +171,8 @@ void CheckGameFiles(Door& door, CheckFindings& findings) {
                                 "to open (exit code 11); give it to the user the nodes run as");
   }
   for (const GameFile& file : kGameFiles) {
-    std::optional<int64_t> size = CheckFile(door, file.name, file.access, findings);
+    if (!Checked(file)) continue;
+    std::optional<int64_t> size = CheckFile(door, file.name, AccessOf(file.open), findings);
     if (!size) {
       if (file.need != Need::kWhenThere) {
         findings.problems.push_back(std::string(file.name) +
@@ -196,15 +181,15 @@ void CheckGameFiles(Door& door, CheckFindings& findings) {
       continue;
     }
     if (*size >= 0 && static_cast<size_t>(*size) < file.least &&
-        !(file.may_be_empty && *size == 0)) {
+        !(file.empty == EmptyFile::kFine && *size == 0)) {
       findings.problems.push_back(std::string(file.name) + " holds " + std::to_string(*size) +
                                   " bytes, less than the " + std::to_string(file.least) +
                                   " the module reads: a visit that reads it ends with run-time "
                                   "error 100; put the game's own file here");
     }
-    if (file.name == "ZELTOR.DAT" && *size >= 0) {
+    if (file.id == GameFileId::kPlayers && *size >= 0) {
       int64_t players = *size / static_cast<int64_t>(PlayerRecord::kSize);
-      findings.facts.push_back("ZELTOR.DAT holds " + std::to_string(players) +
+      findings.facts.push_back(std::string(file.name) + " holds " + std::to_string(players) +
                                (players == 1 ? " player" : " players") +
                                (players == 0 ? " yet (callers sign up with ENROL ON; keldo-admin "
                                                "add makes one)"

@@ -7,6 +7,7 @@
 
 #include "alley_marker.h"
 #include "arguments.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "data/player_presence.h"
 #include "door/door.h"
@@ -18,23 +19,20 @@
 namespace keldo::admin {
 namespace {
 
-// The shared files whose locks a node takes, and the families of numbered ones (0..255).
-constexpr std::string_view kLockedFiles[] = {
-    "ZELTOR.DAT", "ZIRAVED.DAT", "VOD.DAT",   "ZRMAINT.DAT", "PARTNER.DAT", "Highs.dat",
-    "zpa.dat",    "Tnews.dat",   "ALLEY.Ans", "ATM0.Ans",    "BOX15.Ans",   "BOX14.Ans",
-};
-constexpr std::string_view kNumberedFiles[] = {"OLM.", "TempM.", "INALLEY.", "SATM.", "loadblak."};
-constexpr int kLastNumbered = 255;
-
 // The lock files' names (upper case), each with what it locks: a data file, or one of a
-// family (OLM.1X locks OLM.10 .. OLM.19).
+// family (OLM.1X locks OLM.10 .. OLM.19).  A node takes the lock of every file it names in an
+// open error; a numbered family's numbers are the players' 0..255.
 std::map<std::string, std::string> LockNames() {
+  constexpr int kLastNumbered = 255;
   std::map<std::string, std::string> locks;
-  for (std::string_view name : kLockedFiles) locks.emplace(LockNameOf(name), name);
-  for (std::string_view prefix : kNumberedFiles) {
+  for (const GameFile& file : kGameFiles) {
+    if (!file.locked()) continue;
+    if (file.family() == Family::kOne) {
+      locks.emplace(LockNameOf(file.name), file.name);
+      continue;
+    }
     for (int n = 0; n <= kLastNumbered; ++n) {
-      locks.emplace(LockNameOf(std::string(prefix) + std::to_string(n)),
-                    "a file " + std::string(prefix) + "<n>");
+      locks.emplace(LockNameOf(NameFor(file, n)), "a file " + std::string(file.name));
     }
   }
   return locks;
@@ -49,9 +47,9 @@ std::vector<std::string> EntryNames(const std::filesystem::path& dir) {
   return names;
 }
 
-// Locks that stand unchanged through the nine waits of 50 ms after which a node breaks a lock
-// (lock/file_lock.h): no node holds a lock that long.  A lock that goes or is made anew
-// meanwhile is a node at work.
+// Locks that stand unchanged through the waits after which a node breaks a lock
+// (kLockWaitsBeforeStale of kLockWaitMs, lock/file_lock.h): no node holds a lock that long.  A lock
+// that goes or is made anew meanwhile is a node at work.
 void CheckLocks(Door& door, const std::vector<std::string>& names, CheckFindings& findings) {
   std::map<std::string, std::string> locks = LockNames();
   std::map<std::string, std::pair<std::string, FileId>> standing;  // entry -> data file, id
@@ -62,8 +60,8 @@ void CheckLocks(Door& door, const std::vector<std::string>& names, CheckFindings
       standing.emplace(name, std::make_pair(lock->second, *id));
     }
   }
-  for (int wait = 0; wait < 9 && !standing.empty(); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int wait = 0; wait < kLockWaitsBeforeStale && !standing.empty(); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockWaitMs));
     for (auto it = standing.begin(); it != standing.end();) {
       it = door.files.Identity(it->first) == it->second.second ? std::next(it) : standing.erase(it);
     }
@@ -140,8 +138,9 @@ void CheckMarkers(Door& door, const std::vector<std::string>& names, CheckFindin
   const std::string own_host = MarkerHost(OwnProcessIdentity());
   for (const std::string& name : names) {
     std::string upper = UpperCase(name);
-    if (!upper.starts_with("INALLEY.")) continue;
-    std::optional<int64_t> player = NumberArgument(upper.substr(8), 0, 32767);
+    const std::string prefix = UpperCase(game_file::kInAlley.prefix());
+    if (!upper.starts_with(prefix)) continue;
+    std::optional<int64_t> player = NumberArgument(upper.substr(prefix.size()), 0, 32767);
     if (!player || upper != UpperCase(PresenceFileName(static_cast<int>(*player)))) continue;
     std::string problem = MarkerProblem(door, name, static_cast<int>(*player), own_host);
     if (!problem.empty()) findings.problems.push_back(problem);
@@ -153,7 +152,7 @@ void CheckMarkers(Door& door, const std::vector<std::string>& names, CheckFindin
 void CheckLeftovers(Door& door, CheckFindings& findings) {
   std::vector<std::string> names = EntryNames(door.files.path());
   CheckLocks(door, names, findings);
-  if (FileExists(door.files, "ZR.ERR")) {
+  if (FileExists(door.files, game_file::kMissingMarker.name)) {
     findings.problems.push_back(
         "ZR.ERR is there: a node stopped because a file it needs was missing; the node's line "
         "in the sysop's log names it (end=\"<file> does not exist\": in the node's LOGFILE, "

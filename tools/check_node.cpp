@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_config.h"
@@ -177,23 +178,24 @@ void CheckConsoleSocket(Door& door, int node, CheckFindings& findings) {
 }  // namespace
 
 void CheckNode(Door& door, int node, CheckFindings& findings) {
-  const std::string own = "ZR." + std::to_string(node);
+  const std::string own = NameFor(game_file::kConfig, node);
+  const std::string shared(game_file::kSharedConfig.name);
   std::optional<File> file = File::Open(door.files, own, OpenMode::kRead);
   std::string name = own;
   if (!file) {
     if (FileExists(door.files, own)) {
       findings.problems.push_back("node " + std::to_string(node) + ": " + own + " cannot be read" +
-                                  " by " + CheckingUser() + ", so the node reads ddplus.ctl; " +
+                                  " by " + CheckingUser() + ", so the node reads " + shared + "; " +
                                   "give it to the user the nodes run as");
     }
-    file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
-    name = "ddplus.ctl";
+    file = File::Open(door.files, shared, OpenMode::kRead);
+    name = shared;
   }
   std::optional<std::string> bytes;
   if (file) bytes = file->ReadAll(kConfigFileLimit);
   if (!bytes) {
     findings.problems.push_back("node " + std::to_string(node) + ": no configuration file (" + own +
-                                " or ddplus.ctl) can be read: the node stops at its start " +
+                                " or " + shared + ") can be read: the node stops at its start " +
                                 "with exit code 103; write " + own +
                                 " (a directory keldo-admin demo wrote has one)");
   } else {

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/game_files.h"
 #include "data/academy_times.h"
+#include "data/game_tables.h"
 #include "data/partner_file.h"
 #include "data/player_record.h"
 #include "game_writer.h"
@@ -63,7 +65,7 @@ PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   record.Set(player::PocketMoney, p.pocket);
   record.Set(player::BankMoney, p.bank);
   for (size_t slot = 0; slot < player::kPocketSlots; ++slot) {
-    record.Set(player::Pocket(slot), uint8_t{99});
+    record.Set(player::Pocket(slot), static_cast<uint8_t>(kEmptySlot));
   }
   record.Set(player::Pocket(0), uint8_t{0});
   record.Set(player::Pocket(1), uint8_t{9});
@@ -71,8 +73,8 @@ PlayerRecord MakePlayer(int index, const DemoPlayer& p) {
   record.Set(player::AtmPin, p.pin);
   record.Set(player::MoneyOnGround, uint8_t{1});
   record.Set(player::DailyHours, int16_t{8});
-  record.Set(player::PartnerNo, uint8_t{255});
-  record.Set(player::RequestedPartner, uint8_t{255});
+  record.Set(player::PartnerNo, player::kNoPartner);
+  record.Set(player::RequestedPartner, player::kNoPartner);
   record.Set(player::Weight, int16_t{180});
   return record;
 }
@@ -135,20 +137,80 @@ bool WriteDemoGame(const std::filesystem::path& dir, std::string* error) {
            "STATUS ON\r\n";
   };
 
-  std::vector<GameFile> files = {
-      {"ZELTOR.DAT", players},
-      {"ZIRAVED.DAT", players},
-      {"VOD.DAT", BytesOf(modules)},
-      {"ZR.1", config_for(1)},
-      {"ZR.2", config_for(2)},
-      {"ZA.0", config_for(0)},
-      {"zpa.dat", AcademyFile()},
-      {"Highs.dat", std::string(kHighs)},
-      {"PARTNER.DAT", BytesOf(DemoPartners())},
-      {"OLM.0", DemoMessages()},
+  // Every file of the list the demo game has, by the list's names: the files a node needs,
+  // those it reads when they are there, Sarge's waiting messages and the configurations of
+  // nodes 1 and 2 and of test mode.  What a node makes, the main game leaves or the BBS writes
+  // is not there yet.
+  std::vector<FileBytes> outputs;
+  std::vector<FileBytes> common = CommonGameFiles();
+  // The maintenance settings and the pictures every game holds.
+  auto from_common = [&](const GameFile& file) {
+    for (const FileBytes& bytes : common) {
+      if (bytes.name == file.name) outputs.push_back(bytes);
+    }
   };
-  for (GameFile& file : CommonGameFiles()) files.push_back(std::move(file));
-  return WriteGameFiles(dir, files, error);
+  for (const GameFile& file : kGameFiles) {
+    const std::string name(file.name);
+    switch (file.id) {
+      case GameFileId::kConfig:
+        outputs.push_back({NameFor(file, 1), config_for(1)});
+        outputs.push_back({NameFor(file, 2), config_for(2)});
+        break;
+      case GameFileId::kTestConfig:
+        outputs.push_back({name, config_for(0)});
+        break;
+      case GameFileId::kModules:
+        outputs.push_back({name, BytesOf(modules)});
+        break;
+      case GameFileId::kPlayers:
+      case GameFileId::kTestPlayers:
+        outputs.push_back({name, players});
+        break;
+      case GameFileId::kMaintenance:
+      case GameFileId::kAlleyPicture:
+      case GameFileId::kAtmPicture:
+      case GameFileId::kPickerPicture:
+        from_common(file);
+        break;
+      case GameFileId::kAcademyPlayers:
+        outputs.push_back({name, AcademyFile()});
+        break;
+      case GameFileId::kAcademyRecords:
+        outputs.push_back({name, std::string(kHighs)});
+        break;
+      case GameFileId::kPartners:
+        outputs.push_back({name, BytesOf(DemoPartners())});
+        break;
+      case GameFileId::kMessages:
+        outputs.push_back({NameFor(file, 0), DemoMessages()});
+        break;
+      case GameFileId::kSharedConfig:
+      case GameFileId::kDoor32:
+      case GameFileId::kDoorSys:
+      case GameFileId::kMessagesLeft:
+      case GameFileId::kNews:
+      case GameFileId::kSabotaged:
+      case GameFileId::kRobbedAccount:
+      case GameFileId::kPartnerRequest:
+      case GameFileId::kHandOff:
+      case GameFileId::kInAlley:
+      case GameFileId::kMissingMarker:
+      case GameFileId::kErrorLog:
+      case GameFileId::kConsoleSocket:
+      case GameFileId::kNewDay:
+      case GameFileId::kNewDayLeft:
+      case GameFileId::kFallbackLog:
+        break;
+    }
+  }
+  // The project's other pictures too (BOX14.Ans, the notice box of the game's set), which the
+  // module itself never shows.
+  for (const FileBytes& bytes : common) {
+    bool written = false;
+    for (const FileBytes& out : outputs) written = written || out.name == bytes.name;
+    if (!written) outputs.push_back(bytes);
+  }
+  return WriteGameFiles(dir, outputs, error);
 }
 
 }  // namespace keldo::admin

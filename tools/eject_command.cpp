@@ -2,6 +2,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "base/node_number.h"
 #include "commands.h"
 #include "game_owner.h"
 #include "platform/console/console_client.h"
@@ -17,9 +18,10 @@ constexpr int kAnswerMs = 5000;
 }  // namespace
 
 int RunEject(const std::vector<std::string>& args, CommandIo& io) {
-  std::optional<int64_t> node = NumberArgument(args[0], 0, 255);
+  std::optional<int64_t> node = NumberArgument(args[0], kFirstNode, kLastNode);
   if (!node) {
-    io.err << "keldo-admin: eject: NODE must be a number 0..255, not \"" << args[0] << "\"\n";
+    io.err << "keldo-admin: eject: NODE must be a number " << kFirstNode << ".." << kLastNode
+           << ", not \"" << args[0] << "\"\n";
     return 2;
   }
   std::filesystem::path dir = args.size() > 1 ? args[1] : ".";

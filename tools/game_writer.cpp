@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "assets.h"
+#include "base/game_files.h"
 #include "data/maintenance.h"
 #include "platform/files.h"
 
@@ -17,19 +18,19 @@ ModuleList AlleyModuleList() {
   return modules;
 }
 
-std::vector<GameFile> CommonGameFiles() {
+std::vector<FileBytes> CommonGameFiles() {
   Maintenance settings;
   settings.Set(maintenance::AtmStealPercent, int32_t{5});
   settings.Set(maintenance::AtmHackLimit, int32_t{3});
   settings.Set(maintenance::MaxHealth, int32_t{150});
-  std::vector<GameFile> files = {{"ZRMAINT.DAT", BytesOf(settings)}};
+  std::vector<FileBytes> files = {{std::string(game_file::kMaintenance.name), BytesOf(settings)}};
   for (const Asset& asset : Assets()) {
     files.push_back({std::string(asset.name), std::string(asset.bytes)});
   }
   return files;
 }
 
-bool WriteGameFiles(const std::filesystem::path& dir, const std::vector<GameFile>& files,
+bool WriteGameFiles(const std::filesystem::path& dir, const std::vector<FileBytes>& files,
                     std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -38,7 +39,7 @@ bool WriteGameFiles(const std::filesystem::path& dir, const std::vector<GameFile
     return false;
   }
   DataDir data(dir);
-  for (const GameFile& out : files) {
+  for (const FileBytes& out : files) {
     std::optional<File> file = File::Open(data, out.name, OpenMode::kCreateNew);
     if (!file) {
       if (errno == EEXIST || data.Identity(out.name)) continue;

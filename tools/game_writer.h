@@ -11,7 +11,7 @@
 namespace keldo::admin {
 
 /// One file of a game directory as a writer makes it.
-struct GameFile {
+struct FileBytes {
   std::string name;
   std::string bytes;
 };
@@ -27,12 +27,12 @@ ModuleList AlleyModuleList();
 
 /// The files every game directory holds whatever its players: the maintenance settings and the
 /// pictures (the module list is the caller's, from AlleyModuleList).
-std::vector<GameFile> CommonGameFiles();
+std::vector<FileBytes> CommonGameFiles();
 
 /// Creates `dir` when missing and writes each file into it anew: created exclusively, so a file
 /// or a link that stands under the name (in any case) is kept as it is, never followed and never
 /// truncated.  False with a message in `error` when a file cannot be created or written.
-bool WriteGameFiles(const std::filesystem::path& dir, const std::vector<GameFile>& files,
+bool WriteGameFiles(const std::filesystem::path& dir, const std::vector<FileBytes>& files,
                     std::string* error);
 
 }  // namespace keldo::admin

@@ -1,7 +1,9 @@
 #include <filesystem>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
+#include "data/game_tables.h"
 #include "data/player_file.h"
 #include "game_dir.h"
 #include "game_owner.h"
@@ -28,14 +30,15 @@ struct Recipient {
 
 Recipient RecipientRecord(GameDir& game, const std::filesystem::path& dir, int player) {
   Recipient r;
-  if (FileExists(DataDir(dir), kPlayerFile) &&
-      !game.Run([&] { ReadPlayerRecord(game.door(), kPlayerFile, player, r.record); })) {
+  if (FileExists(DataDir(dir), game_file::kPlayers.name) && !game.Run([&] {
+        ReadPlayerRecord(game.door(), game_file::kPlayers.name, player, r.record);
+      })) {
     r.known = true;
     return r;
   }
   r.record = PlayerRecord();
   for (size_t slot = 0; slot < player::kPocketSlots; ++slot) {
-    r.record.Set(player::Pocket(slot), uint8_t{99});
+    r.record.Set(player::Pocket(slot), static_cast<uint8_t>(kEmptySlot));
   }
   r.record.Set(player::DailyHours, int16_t{8});
   return r;
@@ -61,9 +64,18 @@ std::string Effect(const Message& m) {
       return "PartnerName, PartnerNo and RequestedPartner cleared";
     case MessageKind::kChief:
       return "ChiefNotice 1";
-    default:
-      return "";
+    case MessageKind::kUnknown:
+    case MessageKind::kMessage:
+    case MessageKind::kPitems:  // the items' lines say where each went
+    case MessageKind::kPartner:
+    case MessageKind::kAccpart:
+    case MessageKind::kRejpart:
+    case MessageKind::kDpartner:
+    case MessageKind::kFlirtAnswer:
+    case MessageKind::kFlirt:
+      return "";  // nothing in the record, or only by the player's answer
   }
+  return "";
 }
 
 std::string KindName(const Message& m) {
@@ -100,7 +112,8 @@ bool WriteBlock(std::ostream& out, int number, MessageRead& read, PlayerRecord& 
       out << (line.empty() ? "" : "   ") << line << '\n';
     }
   }
-  if (m.Kind == MessageKind::kTampered || m.Kind == MessageKind::kSabotage) {
+  if (const KindFacts* facts = FactsOf(m.Kind);
+      facts != nullptr && facts->header == SenderNumber::kHidden) {
     note("the sender is not shown to the player");
   }
   if (std::string effect = Effect(m); !effect.empty()) note(effect);
@@ -149,7 +162,8 @@ int RunInbox(const std::vector<std::string>& args, CommandIo& io) {
 
   Recipient recipient = RecipientRecord(game, dir, n);
   io.out << name << ", as player " << n << " would see it now";
-  if (!recipient.known) io.out << " (not in " << kPlayerFile << ": an empty pocket assumed)";
+  if (!recipient.known)
+    io.out << " (not in " << game_file::kPlayers.name << ": an empty pocket assumed)";
   io.out << ":\n";
   std::string_view rest = *bytes;
   int number = 0;

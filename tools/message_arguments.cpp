@@ -11,59 +11,10 @@
 namespace keldo::admin {
 namespace {
 
-// What one argument of a kind is.  A body or an item list takes the rest of the arguments, so
-// it comes last.
-enum class ArgType { kText, kNumber, kBody, kItems };
-
-struct ArgSpec {
-  ArgType type;
-  const char* name;
-  int64_t low = 0;
-  int64_t high = 0;
-};
-
-struct KindSpec {
-  const char* kind;   // as in the tag
-  const char* typed;  // as typed on the command line when it differs from the tag, else null
-  std::vector<ArgSpec> args;
-};
-
 constexpr int64_t kI16Min = std::numeric_limits<int16_t>::min();
 constexpr int64_t kI16Max = std::numeric_limits<int16_t>::max();
 constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
-
-const std::vector<KindSpec>& Kinds() {
-  static const std::vector<KindSpec> kinds = {
-      {"MESSAGE", nullptr, {{ArgType::kBody, "LINE"}}},
-      {"The Chief", "CHIEF", {{ArgType::kBody, "LINE"}}},
-      {"TRANSFER",
-       nullptr,
-       {{ArgType::kText, "NOTICE"}, {ArgType::kNumber, "AMOUNT", kI32Min, kI32Max}}},
-      {"TAMPERED",
-       nullptr,
-       {{ArgType::kText, "NOTICE"}, {ArgType::kNumber, "AMOUNT", kI32Min, kI32Max}}},
-      {"SABOTAGE", nullptr, {{ArgType::kNumber, "HOURS", 1, kMostSabotageHours}}},
-      {"FLIRT", nullptr, {{ArgType::kNumber, "FLIRT", 0, kLastFlirt}}},
-      {"FLIRT ANSWER",
-       "FLIRT-ANSWER",
-       {{ArgType::kNumber, "FLIRT", 0, kLastFlirt}, {ArgType::kNumber, "ANSWER", 0, 1}}},
-      {"PARTNER", nullptr, {}},
-      {"ACCPART", nullptr, {}},
-      {"REJPART", nullptr, {}},
-      {"FIRED", nullptr, {}},
-      {"DPARTNER", nullptr, {}},
-      {"MWANTED", nullptr, {{ArgType::kText, "NOTICE"}}},
-      {"PBONUS",
-       nullptr,
-       {{ArgType::kText, "NOTICE"},
-        {ArgType::kNumber, "ESTEEM", kI16Min, kI16Max},
-        {ArgType::kText, "NOTICE2"},
-        {ArgType::kNumber, "HOURS", kI16Min, kI16Max}}},
-      {"PITEMS", nullptr, {{ArgType::kText, "NOTICE"}, {ArgType::kItems, "ITEM*VALUE"}}},
-  };
-  return kinds;
-}
 
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -77,28 +28,20 @@ bool SameInAnyCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-const KindSpec* FindKind(std::string_view name) {
-  for (const KindSpec& spec : Kinds()) {
-    if (SameInAnyCase(name, spec.kind) || (spec.typed && SameInAnyCase(name, spec.typed))) {
-      return &spec;
-    }
+const KindFacts* FindKind(std::string_view name) {
+  for (const KindFacts& facts : kMessageKinds) {
+    if (SameInAnyCase(name, facts.tag) || SameInAnyCase(name, facts.typed)) return &facts;
   }
   return nullptr;
 }
 
-std::string Usage(const KindSpec& spec) {
-  std::string usage = "usage: keldo-admin send DIR N ";
-  usage += spec.typed ? spec.typed : spec.kind;
-  usage += " [OPTIONS]";
-  for (const ArgSpec& arg : spec.args) {
-    usage += ' ';
-    usage += arg.name;
-    if (arg.type == ArgType::kBody || arg.type == ArgType::kItems) usage += "...";
-  }
+std::string Usage(const KindFacts& facts) {
+  std::string usage = "usage: keldo-admin send DIR N " + std::string(facts.typed) + " [OPTIONS]";
+  if (std::string args = ArgumentsText(facts); !args.empty()) usage += ' ' + args;
   return usage;
 }
 
-std::optional<std::string> NumberLine(const ArgSpec& arg, const std::string& text,
+std::optional<std::string> NumberLine(const LineArgument& arg, const std::string& text,
                                       std::ostream& err) {
   std::optional<int64_t> n = NumberArgument(text, arg.low, arg.high);
   if (!n) {
@@ -151,29 +94,29 @@ std::optional<std::string> MessageLineArgument(std::string_view command, const s
 
 std::optional<KindLines> ParseKindLines(std::string_view name, const std::vector<std::string>& args,
                                         std::ostream& err) {
-  const KindSpec* spec = FindKind(name);
-  if (spec == nullptr) {
+  const KindFacts* facts = FindKind(name);
+  if (facts == nullptr) {
     err << "keldo-admin: send: no message kind \"" << name << "\" (keldo-admin send --help)\n";
     return std::nullopt;
   }
-  bool open_ended = !spec->args.empty() && (spec->args.back().type == ArgType::kBody ||
-                                            spec->args.back().type == ArgType::kItems);
-  size_t fixed = spec->args.size() - (open_ended ? 1 : 0);
+  std::vector<LineArgument> spec;
+  for (MessageLine line : facts->own) spec.push_back(ArgumentOf(line));
+  bool open_ended =
+      !spec.empty() && (spec.back().type == ArgType::kBody || spec.back().type == ArgType::kItems);
+  size_t fixed = spec.size() - (open_ended ? 1 : 0);
   // The reader shows fifteen lines of a body and takes fifteen items; more would never reach the
   // player.
-  size_t most_open = !open_ended                                 ? 0
-                     : spec->args.back().type == ArgType::kItems ? kMostItems
-                                                                 : kMostBodyLines;
+  size_t most_open = open_ended ? MostOf(spec.back()) : 0;
   size_t most = fixed + most_open;
   if (args.size() < fixed || args.size() > most) {
-    err << "keldo-admin: send: " << Usage(*spec);
+    err << "keldo-admin: send: " << Usage(*facts);
     if (open_ended) err << "  (at most " << most_open << ")";
     err << '\n';
     return std::nullopt;
   }
-  KindLines out{spec->kind, {}};
+  KindLines out{std::string(facts->tag), {}};
   for (size_t i = 0; i < args.size(); ++i) {
-    const ArgSpec& arg = spec->args[std::min(i, spec->args.size() - 1)];
+    const LineArgument& arg = spec[std::min(i, spec.size() - 1)];
     std::optional<std::string> line;
     switch (arg.type) {
       case ArgType::kText:
@@ -192,10 +135,88 @@ std::optional<KindLines> ParseKindLines(std::string_view name, const std::vector
     out.lines.push_back(*line);
   }
   // An item list of none still says so.
-  if (open_ended && spec->args.back().type == ArgType::kItems && args.size() == fixed) {
+  if (open_ended && spec.back().type == ArgType::kItems && args.size() == fixed) {
     out.lines.push_back("0");
   }
   return out;
+}
+
+LineArgument ArgumentOf(MessageLine line) {
+  switch (line) {
+    case MessageLine::kNotice:
+      return {ArgType::kText, "NOTICE"};
+    case MessageLine::kSecondNotice:
+      return {ArgType::kText, "NOTICE2"};
+    case MessageLine::kAmount:
+      return {ArgType::kNumber, "AMOUNT", kI32Min, kI32Max};
+    case MessageLine::kEsteem:
+      return {ArgType::kNumber, "ESTEEM", kI16Min, kI16Max};
+    case MessageLine::kBonusHours:
+      return {ArgType::kNumber, "HOURS", kI16Min, kI16Max};
+    case MessageLine::kSabotageHours:
+      return {ArgType::kNumber, "HOURS", 1, kMostSabotageHours};
+    case MessageLine::kFlirt:
+      return {ArgType::kNumber, "FLIRT", 0, kLastFlirt};
+    case MessageLine::kAnswer:
+      return {ArgType::kNumber, "ANSWER", 0, 1};
+    case MessageLine::kItems:
+      return {ArgType::kItems, "ITEM*VALUE", 0, kLastItem};
+    case MessageLine::kBody:
+    case MessageLine::kChiefBody:
+      return {ArgType::kBody, "LINE"};
+  }
+  return {ArgType::kText, "?"};
+}
+
+size_t MostOf(const LineArgument& arg) {
+  return arg.type == ArgType::kItems ? kMostItems : arg.type == ArgType::kBody ? kMostBodyLines : 1;
+}
+
+std::string ArgumentsText(const KindFacts& facts) {
+  std::string text;
+  for (MessageLine line : facts.own) {
+    LineArgument arg = ArgumentOf(line);
+    if (!text.empty()) text += ' ';
+    text += arg.name;
+    if (arg.type == ArgType::kBody || arg.type == ArgType::kItems) text += "...";
+  }
+  return text;
+}
+
+std::string RangesText(const KindFacts& facts) {
+  std::vector<std::string> parts;
+  for (MessageLine line : facts.own) {
+    LineArgument arg = ArgumentOf(line);
+    switch (arg.type) {
+      case ArgType::kText:
+        break;
+      case ArgType::kNumber:
+        parts.push_back(std::string(arg.name) + " " + std::to_string(arg.low) + ".." +
+                        std::to_string(arg.high));
+        break;
+      case ArgType::kBody:
+        parts.push_back("up to " + std::to_string(kMostBodyLines) + " lines");
+        break;
+      case ArgType::kItems:
+        parts.push_back("up to " + std::to_string(kMostItems) + " items, ITEM 0.." +
+                        std::to_string(kLastItem) + ", VALUE " + std::to_string(kI16Min) + ".." +
+                        std::to_string(kI16Max));
+        break;
+    }
+  }
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : ", ") + part;
+  return text;
+}
+
+void WriteKindHelp(std::ostream& to) {
+  to << "KIND (in any case) and its ARGUMENTS, and what the player gets:\n";
+  for (const KindFacts& facts : kMessageKinds) {
+    std::string left = std::string(facts.typed);
+    if (std::string args = ArgumentsText(facts); !args.empty()) left += ' ' + args;
+    to << "  " << left << "\n      " << facts.player << '\n';
+    if (std::string ranges = RangesText(facts); !ranges.empty()) to << "      " << ranges << '\n';
+  }
 }
 
 }  // namespace keldo::admin

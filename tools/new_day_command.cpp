@@ -1,3 +1,4 @@
+#include "base/game_files.h"
 #include "commands.h"
 #include "data/daily_flags.h"
 #include "game_dir.h"
@@ -9,15 +10,15 @@ namespace keldo::admin {
 int RunNewDay(const std::vector<std::string>& args, CommandIo& io) {
   OwnerScope owner;  // the locks made meanwhile are the game's user's
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kPlayers.name, io.err)) return 1;
   GameDir game(args[0]);
   int cleared = 0;
   std::optional<ModuleEnd> end = game.Run([&] {
-    cleared = UpdatePlayers(game.door(), kPlayerFile, std::nullopt,
+    cleared = UpdatePlayers(game.door(), game_file::kPlayers.name, std::nullopt,
                             [](int, PlayerRecord& record) { return ClearDailyFlags(record); });
   });
   if (end) {
-    io.err << "keldo-admin: " << EndText(*end, kPlayerFile) << '\n';
+    io.err << "keldo-admin: " << EndText(*end, game_file::kPlayers.name) << '\n';
     return 1;
   }
   io.out << "A new day: the daily flags of " << cleared << (cleared == 1 ? " player" : " players")

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/game_files.h"
 #include "data/academy_times.h"
 #include "data/partner_file.h"
 #include "game_writer.h"
@@ -36,16 +37,16 @@ std::string NewGameConfig(int node) {
 }
 
 bool WriteNewGame(const std::filesystem::path& dir, int nodes, std::string* error) {
-  std::vector<GameFile> files = {
-      {"ZELTOR.DAT", ""},
-      {"VOD.DAT", BytesOf(AlleyModuleList())},
-      {"PARTNER.DAT", BytesOf(PartnerTable())},
-      {std::string(kAcademyFile), ""},
-      {std::string(kHighsFile), NewBestTimesText("Nobody")},
+  std::vector<FileBytes> files = {
+      {std::string(game_file::kPlayers.name), ""},
+      {std::string(game_file::kModules.name), BytesOf(AlleyModuleList())},
+      {std::string(game_file::kPartners.name), BytesOf(PartnerTable())},
+      {std::string(game_file::kAcademyPlayers.name), ""},
+      {std::string(game_file::kAcademyRecords.name), NewBestTimesText("Nobody")},
   };
-  for (GameFile& file : CommonGameFiles()) files.push_back(std::move(file));
+  for (FileBytes& file : CommonGameFiles()) files.push_back(std::move(file));
   for (int node = 1; node <= nodes; ++node) {
-    files.push_back({"ZR." + std::to_string(node), NewGameConfig(node)});
+    files.push_back({NameFor(game_file::kConfig, node), NewGameConfig(node)});
   }
   return WriteGameFiles(dir, files, error);
 }

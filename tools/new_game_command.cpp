@@ -1,4 +1,5 @@
 #include "arguments.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "game_owner.h"
@@ -27,9 +28,9 @@ int RunNewGame(const std::vector<std::string>& args, CommandIo& io) {
   if (!owner.Enter(dir, io.err)) return 1;
   // A game is never written over: its players are in its player file (a link by that name
   // counts too, whatever it points to).
-  if (DataDir(dir).Identity(kPlayerFile)) {
-    io.err << "keldo-admin: new-game: " << dir.string() << " holds a player file (" << kPlayerFile
-           << ") already; nothing written\n";
+  if (DataDir(dir).Identity(game_file::kPlayers.name)) {
+    io.err << "keldo-admin: new-game: " << dir.string() << " holds a player file ("
+           << game_file::kPlayers.name << ") already; nothing written\n";
     return 1;
   }
   std::string error;

@@ -1,3 +1,4 @@
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "commands.h"
 #include "game_dir.h"
@@ -11,26 +12,26 @@ namespace keldo::admin {
 int RunNews(const std::vector<std::string>& args, CommandIo& io) {
   OwnerScope owner;  // the locks made meanwhile are the game's user's
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kNewsFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kNews.name, io.err)) return 1;
   GameDir game(args[0]);
   std::string bytes;
   int64_t too_large = -1;  // the size of a file over the limit
   std::optional<ModuleEnd> end = game.Run([&] {
     Door& door = game.door();
-    FileLock lock = LockFile(door, kNewsFile, false);
-    File file = OpenChecked(door, lock, kNewsFile, OpenMode::kRead, "Data");
+    FileLock lock = LockFile(door, game_file::kNews.name, false);
+    File file = OpenChecked(door, lock, game_file::kNews.name, OpenMode::kRead, "Data");
     std::optional<std::string> all = file.ReadAll(kNewsFileLimit);
     if (!all && file.Size() > static_cast<int64_t>(kNewsFileLimit)) too_large = file.Size();
     if (!all) RunTimeError(100);
     bytes = *all;
   });
   if (too_large >= 0) {
-    io.err << "keldo-admin: " << kNewsFile << " holds " << too_large
+    io.err << "keldo-admin: " << game_file::kNews.name << " holds " << too_large
            << " bytes, more than the newspaper may (" << kNewsFileLimit << ")\n";
     return 1;
   }
   if (end) {
-    io.err << "keldo-admin: " << EndText(*end, kNewsFile) << '\n';
+    io.err << "keldo-admin: " << EndText(*end, game_file::kNews.name) << '\n';
     return 1;
   }
   // Lines end in CR LF; a DOS end-of-file mark is not text.

@@ -11,9 +11,6 @@ class Door;
 
 namespace keldo::admin {
 
-/// The player file every subcommand works on: the one a normal visit reads.
-inline constexpr std::string_view kPlayerFile = "ZELTOR.DAT";
-
 /// The whole records the player file holds, read under its lock (a short record at the end is
 /// none: no visit reads it).  The file must exist (CheckGameFile).
 int64_t PlayerRecordCount(Door& door);

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "alley_marker.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/academy_times.h"
@@ -85,8 +86,9 @@ int FreePartnerEntries(Door& door, int player, std::string_view alias) {
 bool ClearAcademyRecord(Door& door, int player) {
   constexpr auto kSize = static_cast<int64_t>(AcademyPlayer::kSize);
   bool cleared = false;
-  WithOwnLock(door, kAcademyFile, false, [&](const FileLock& lock) {
-    File file = OpenChecked(door, lock, kAcademyFile, OpenMode::kReadWrite, "qf");
+  WithOwnLock(door, game_file::kAcademyPlayers.name, false, [&](const FileLock& lock) {
+    File file =
+        OpenChecked(door, lock, game_file::kAcademyPlayers.name, OpenMode::kReadWrite, "qf");
     if ((player + 1) * kSize > file.Size()) return true;
     if (lock.Lost()) return false;
     if (!file.WriteAt(player * kSize, AcademyPlayer().bytes())) RunTimeError(101);
@@ -109,14 +111,15 @@ int RunRetire(const std::vector<std::string>& args, CommandIo& io) {
   const int n = *index;
   OwnerScope owner;
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kPlayers.name, io.err)) return 1;
   GameDir game(args[0]);
   Door& door = game.door();
 
   PlayerRecord record;
   if (std::optional<ModuleEnd> end =
-          game.Run([&] { ReadPlayerRecord(door, kPlayerFile, n, record); })) {
-    io.err << "keldo-admin: retire: player " << n << ": " << EndText(*end, kPlayerFile) << '\n';
+          game.Run([&] { ReadPlayerRecord(door, game_file::kPlayers.name, n, record); })) {
+    io.err << "keldo-admin: retire: player " << n << ": " << EndText(*end, game_file::kPlayers.name)
+           << '\n';
     return 1;
   }
   if (IsFreeSlot(record)) {
@@ -137,7 +140,7 @@ int RunRetire(const std::vector<std::string>& args, CommandIo& io) {
   std::vector<std::string> removed;
   int entries = 0;
   std::optional<ModuleEnd> end = game.Run([&] {
-    UpdatePlayers(door, kPlayerFile, std::nullopt, [&](int i, PlayerRecord& other) {
+    UpdatePlayers(door, game_file::kPlayers.name, std::nullopt, [&](int i, PlayerRecord& other) {
       if (i == n) {
         other = OpenAccount(n);
         return true;
@@ -150,21 +153,22 @@ int RunRetire(const std::vector<std::string>& args, CommandIo& io) {
     if (partner < kMaxPlayers && partner != n && partners.count(partner) == 0) {
       // His partner as his own record names him, when that record still has a player.
       PlayerRecord other;
-      ReadPlayerRecord(door, kPlayerFile, partner, other);
+      ReadPlayerRecord(door, game_file::kPlayers.name, partner, other);
       if (!IsFreeSlot(other)) partners.insert(partner);
     }
     for (int p : partners) {
       AppendStagedMessage(door, p,
                           MessageText("DPARTNER", TodayText(door), ShownText(alias), n, {}));
     }
-    if (door.files.Exists("PARTNER.DAT")) entries = FreePartnerEntries(door, n, alias);
-    if (door.files.Exists(kAcademyFile) && ClearAcademyRecord(door, n)) {
-      removed.push_back(std::string(kAcademyFile) + " record " + std::to_string(n));
+    if (door.files.Exists(game_file::kPartners.name)) entries = FreePartnerEntries(door, n, alias);
+    if (door.files.Exists(game_file::kAcademyPlayers.name) && ClearAcademyRecord(door, n)) {
+      removed.push_back(std::string(game_file::kAcademyPlayers.name) + " record " +
+                        std::to_string(n));
     }
-    const std::string number = std::to_string(n);
     for (const std::string& name :
-         {MessageFileName(n), "SABOTAGE." + number, "SATM." + number, "PARTREQ." + number,
-          "loadblak." + number, PresenceFileName(n)}) {
+         {MessageFileName(n), NameFor(game_file::kSabotaged, n),
+          NameFor(game_file::kRobbedAccount, n), NameFor(game_file::kPartnerRequest, n),
+          NameFor(game_file::kHandOff, n), PresenceFileName(n)}) {
       if (!door.files.Identity(name)) continue;
       FileLock lock = LockFile(door, name, false);
       if (door.files.Remove(name)) removed.push_back(name);

@@ -4,6 +4,7 @@
 
 #include "alley_marker.h"
 #include "arguments.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "data/player_file.h"
@@ -110,17 +111,17 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
   GameDir game(dir);
   // A message file for a player the game does not have would wait for nobody.  Without a
   // player file there is nothing to go by (a game being staged), and the message is written.
-  if (FileExists(DataDir(dir), kPlayerFile)) {
+  if (FileExists(DataDir(dir), game_file::kPlayers.name)) {
     int64_t players = 0;
     if (std::optional<ModuleEnd> end =
             game.Run([&] { players = PlayerRecordCount(game.door()); })) {
-      io.err << "keldo-admin: send: " << EndText(*end, kPlayerFile) << '\n';
+      io.err << "keldo-admin: send: " << EndText(*end, game_file::kPlayers.name) << '\n';
       return 1;
     }
     if (*recipient >= players) {
-      io.err << "keldo-admin: send: player " << *recipient << ": no such record in " << kPlayerFile
-             << " (it holds " << players << (players == 1 ? " player" : " players")
-             << "); nothing written\n";
+      io.err << "keldo-admin: send: player " << *recipient << ": no such record in "
+             << game_file::kPlayers.name << " (it holds " << players
+             << (players == 1 ? " player" : " players") << "); nothing written\n";
       return 1;
     }
   }
@@ -131,12 +132,12 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
     sender = *options.alias;
   } else {
     // Signed as the main game signs: with the sending player's alias from the player file.
-    if (!CheckGameFile(dir, kPlayerFile, io.err)) return 1;
+    if (!CheckGameFile(dir, game_file::kPlayers.name, io.err)) return 1;
     PlayerRecord record;
-    if (std::optional<ModuleEnd> end =
-            game.Run([&] { ReadPlayerRecord(game.door(), kPlayerFile, from, record); })) {
-      io.err << "keldo-admin: send: player " << from << ": " << EndText(*end, kPlayerFile)
-             << " (or give --alias)\n";
+    if (std::optional<ModuleEnd> end = game.Run(
+            [&] { ReadPlayerRecord(game.door(), game_file::kPlayers.name, from, record); })) {
+      io.err << "keldo-admin: send: player " << from << ": "
+             << EndText(*end, game_file::kPlayers.name) << " (or give --alias)\n";
       return 1;
     }
     sender = ShownText(record.Get(player::Alias));

@@ -1,5 +1,6 @@
 #include "alley_marker.h"
 #include "arguments.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "commands.h"
 #include "game_dir.h"
@@ -86,7 +87,7 @@ int RunSet(const std::vector<std::string>& args, CommandIo& io) {
   }
   OwnerScope owner;
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kPlayers.name, io.err)) return 1;
 
   GameDir game(args[0]);
   AlleyMarker marker;
@@ -104,7 +105,7 @@ int RunSet(const std::vector<std::string>& args, CommandIo& io) {
   std::string before;
   std::string after;
   std::optional<ModuleEnd> end = game.Run([&] {
-    UpdatePlayers(game.door(), kPlayerFile, *index, [&](int, PlayerRecord& record) {
+    UpdatePlayers(game.door(), game_file::kPlayers.name, *index, [&](int, PlayerRecord& record) {
       if (field->type == FieldType::kStr) {
         StrField text{field->offset, field->width};
         before = '"' + ForPeople(record.Get(text)) + '"';
@@ -119,7 +120,8 @@ int RunSet(const std::vector<std::string>& args, CommandIo& io) {
     });
   });
   if (end) {
-    io.err << "keldo-admin: player " << *index << ": " << EndText(*end, kPlayerFile) << '\n';
+    io.err << "keldo-admin: player " << *index << ": " << EndText(*end, game_file::kPlayers.name)
+           << '\n';
     return 1;
   }
   io.out << "Player " << *index << ' ' << field->name << ": " << before << " -> " << after << '\n';

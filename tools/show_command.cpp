@@ -1,3 +1,4 @@
+#include "base/game_files.h"
 #include "commands.h"
 #include "data/player_file.h"
 #include "game_dir.h"
@@ -14,12 +15,13 @@ int RunShow(const std::vector<std::string>& args, CommandIo& io) {
   if (!index) return 2;
   OwnerScope owner;  // the locks made meanwhile are the game's user's
   if (!owner.Enter(args[0], io.err)) return 1;
-  if (!CheckGameFile(args[0], kPlayerFile, io.err)) return 1;
+  if (!CheckGameFile(args[0], game_file::kPlayers.name, io.err)) return 1;
   GameDir game(args[0]);
   PlayerRecord record;
-  if (std::optional<ModuleEnd> end =
-          game.Run([&] { ReadPlayerRecord(game.door(), kPlayerFile, *index, record); })) {
-    io.err << "keldo-admin: player " << *index << ": " << EndText(*end, kPlayerFile) << '\n';
+  if (std::optional<ModuleEnd> end = game.Run(
+          [&] { ReadPlayerRecord(game.door(), game_file::kPlayers.name, *index, record); })) {
+    io.err << "keldo-admin: player " << *index << ": " << EndText(*end, game_file::kPlayers.name)
+           << '\n';
     return 1;
   }
   for (const NamedField& field : RecordFields()) {

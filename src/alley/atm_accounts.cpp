@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "door/door.h"
 #include "game/own_record.h"
@@ -32,7 +33,7 @@ int32_t StealLimitOf(int64_t percent, int32_t balance) {
 }
 
 std::string AtmMarkerName(int account) {
-  return "SATM." + NumTextPlain(account);
+  return NameFor(game_file::kRobbedAccount, account);
 }
 
 bool MarkAccount(Visit& visit, int account) {

@@ -16,6 +16,7 @@
 #include "door/door_modes.h"
 #include "door/door_output.h"
 #include "fight/fight.h"
+#include "game/prompts.h"
 #include "game/visit.h"
 #include "messages/inbox.h"
 #include "status/status_screen.h"
@@ -23,10 +24,7 @@
 namespace keldo {
 namespace {
 
-// The row where the prompt comes back after a command.
-constexpr int kPromptRow = 15;
-
-// How the screen is put back after a command, before the prompt comes back at row 15.
+// How the screen is put back after a command, before the prompt comes back at kPromptRow.
 enum class Redraw {
   kNothing,       // the command wrote below the menu
   kAtmPrompt,     // the long prompt at row 14 first

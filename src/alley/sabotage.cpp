@@ -4,6 +4,7 @@
 
 #include "alley/name_search.h"
 #include "alley/player_picker.h"
+#include "base/game_files.h"
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_input.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The marker that protects player `index` from sabotage (this module only tests for it).
 std::string SabotageMarkerName(int index) {
-  return "SABOTAGE." + NumTextPlain(index);
+  return NameFor(game_file::kSabotaged, index);
 }
 
 // One 'S': the name search and the sale.  Nothing of it outlives the visit.

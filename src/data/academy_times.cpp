@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "data/read_or_create.h"
@@ -62,10 +63,11 @@ std::array<BestTime, kAcademyEvents> ParseBestTimes(std::string_view text) {
 std::array<BestTime, kAcademyEvents> LoadBestTimes(Door& door, std::string_view alias) {
   std::array<BestTime, kAcademyEvents> times;
   ReadOrCreate(
-      door, kHighsFile, "data",
+      door, game_file::kAcademyRecords.name, "data",
       [&](const File& file) {
         std::optional<std::string> text = file.ReadAll(kHighsLimit);
-        if (!text) RunTimeError(100, std::string(kHighsFile) + " could not be read");
+        if (!text)
+          RunTimeError(100, std::string(game_file::kAcademyRecords.name) + " could not be read");
         times = ParseBestTimes(*text);
       },
       [&] {
@@ -87,16 +89,16 @@ std::string NewBestTimesText(std::string_view holder) {
 }
 
 std::array<int16_t, kAcademyEvents> LoadAcademyTimes(Door& door, int player) {
-  FileLock lock = LockFile(door, kAcademyFile, true);
-  File file = OpenChecked(door, lock, kAcademyFile, OpenMode::kRead, "qf");
+  FileLock lock = LockFile(door, game_file::kAcademyPlayers.name, true);
+  File file = OpenChecked(door, lock, game_file::kAcademyPlayers.name, OpenMode::kRead, "qf");
   std::array<int16_t, kAcademyEvents> times{};
   int64_t records = file.Size() / static_cast<int64_t>(AcademyPlayer::kSize);
   if (player < 0 || player >= records) return times;
   AcademyPlayer record;
   if (file.ReadAt(player * static_cast<int64_t>(AcademyPlayer::kSize), record.bytes()) !=
       static_cast<int64_t>(AcademyPlayer::kSize)) {
-    RunTimeError(100, std::string(kAcademyFile) + " record " + std::to_string(player) +
-                          " could not be read");
+    RunTimeError(100, std::string(game_file::kAcademyPlayers.name) + " record " +
+                          std::to_string(player) + " could not be read");
   }
   times[kBarricade] = record.Get(academy::BarricadeTime);
   times[kMileRun] = record.Get(academy::MileRunTime);

@@ -34,7 +34,6 @@ struct AcademyRecords {
 /// characters; a time is a decimal number, leading blanks allowed, that fits 16 bits.  A time
 /// line that holds no such number, and a line missing at the end of the file, count as 0 (an
 /// empty name).
-inline constexpr std::string_view kHighsFile = "Highs.dat";
 
 /// The records of a Highs.dat text.
 std::array<BestTime, kAcademyEvents> ParseBestTimes(std::string_view text);
@@ -56,7 +55,6 @@ std::string NewBestTimesText(std::string_view holder);
 ///   29..30  not used here
 ///   31      Rope Climb time
 ///   33..34  not used here
-inline constexpr std::string_view kAcademyFile = "zpa.dat";
 using AcademyPlayer = ByteRecord<35>;
 static_assert(sizeof(AcademyPlayer) == 35);
 

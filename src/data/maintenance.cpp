@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 #include "lock/file_lock.h"
@@ -9,7 +10,10 @@
 namespace keldo {
 
 Maintenance ReadMaintenance(Door& door) {
+  // game_file::kMaintenance, in the spelling the game's code gives it here (its messages show
+  // it so); the file on disk is found in any case.
   constexpr std::string_view kFileName = "ZRMaint.Dat";
+  static_assert(Maintenance::kSize == game_file::kMaintenance.least);
   Maintenance record;
   if (!door.files.Exists(kFileName)) return record;
   // Its existence has just been seen: the lock's own look would be a second one.  A file gone

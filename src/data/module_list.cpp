@@ -1,12 +1,14 @@
 #include "data/module_list.h"
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "data/read_or_create.h"
 
 namespace keldo {
 namespace {
 
-constexpr std::string_view kFileName = "VOD.DAT";
+constexpr std::string_view kFileName = game_file::kModules.name;
+static_assert(ModuleList::kSize == game_file::kModules.least);
 
 }  // namespace
 

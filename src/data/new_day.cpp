@@ -18,7 +18,7 @@ namespace {
 
 // The new date is written to this file and renamed over kNewDayFile, so that the file is
 // never half written and a link planted under either name is replaced, not followed.
-constexpr std::string_view kNewDayTemp = "NEWDAY.TMP";
+constexpr std::string_view kNewDayTemp = game_file::kNewDayLeft.name;
 constexpr size_t kNewDayFileLimit = 64;
 
 int DayNumber(const Date& date) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/game_files.h"
 #include "platform/clock.h"
 
 namespace keldo {
@@ -10,7 +11,7 @@ class Door;
 
 /// The file of the game directory that holds the date of the last new day a node started
 /// (NEWDAY ON), one line "YYYY-MM-DD".  Read and replaced only under the player file's lock.
-inline constexpr std::string_view kNewDayFile = "NEWDAY.DAT";
+inline constexpr std::string_view kNewDayFile = game_file::kNewDay.name;
 
 /// True when `later` is a day after `earlier`.
 bool DayAfter(const Date& later, const Date& earlier);

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 
 namespace keldo {
 namespace {
-constexpr std::string_view kFileName = "PARTNER.DAT";
+constexpr std::string_view kFileName = game_file::kPartners.name;
+static_assert(PartnerTable::kSize == game_file::kPartners.least);
 }  // namespace
 
 PartnerUpdate ReadPartners(Door& door) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 #include "lock/file_lock.h"
@@ -10,6 +11,8 @@ namespace keldo {
 namespace {
 
 constexpr int64_t kRecordSize = static_cast<int64_t>(PlayerRecord::kSize);
+static_assert(PlayerRecord::kSize == game_file::kPlayers.least &&
+              PlayerRecord::kSize == game_file::kTestPlayers.least);
 
 bool InFile(const File& file, int index) {
   return index >= 0 && (static_cast<int64_t>(index) + 1) * kRecordSize <= file.Size();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/game_files.h"
 #include "door/door.h"
 #include "lock/file_lock.h"
 #include "platform/files.h"
@@ -21,7 +22,7 @@ std::optional<std::string> MarkerText(const Door& door, const std::string& name)
 }  // namespace
 
 std::string PresenceFileName(int player) {
-  return "INALLEY." + std::to_string(player);
+  return NameFor(game_file::kInAlley, player);
 }
 
 AlleyMarker ReadAlleyMarker(Door& door, std::string_view name) {

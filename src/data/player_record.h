@@ -38,6 +38,19 @@ namespace player {
 #include "data/player_fields.def"
 }  // namespace player
 
+namespace player {
+/// PartnerNo and RequestedPartner of a player without a partner, and without a request out.
+inline constexpr uint8_t kNoPartner = 255;
+}  // namespace player
+
+/// The player has no partner and has asked nobody: the partner's name empty, PartnerNo and
+/// RequestedPartner kNoPartner (a FIRED message, a rejected request).
+inline void ClearPartner(PlayerRecord& record) {
+  record.Set(player::PartnerName, "");
+  record.Set(player::PartnerNo, player::kNoPartner);
+  record.Set(player::RequestedPartner, player::kNoPartner);
+}
+
 /// The most players this module lists or searches (players 0..149).
 inline constexpr int kMaxPlayers = 150;
 

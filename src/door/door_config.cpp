@@ -192,6 +192,12 @@ std::string_view KeywordOf(DoorConfigError error) {
   return {};
 }
 
+std::vector<std::string_view> ConfigKeywords() {
+  std::vector<std::string_view> names;
+  for (const Keyword& entry : kKeywords) names.push_back(entry.name);
+  return names;
+}
+
 DoorConfigParse ParseDoorConfig(std::string_view bytes) {
   DoorConfigParse parse;
   std::string_view rest = bytes;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keldo {
 
@@ -89,6 +90,9 @@ enum class DoorConfigError {
 
 /// The keyword whose value `error` is about ("STATUS"); empty for kNone.
 std::string_view KeywordOf(DoorConfigError error);
+
+/// Every keyword the configuration reader knows, in its table's order.
+std::vector<std::string_view> ConfigKeywords();
 
 /// What reading a configuration file's bytes gives.  The reader sees only the bytes, so every
 /// length and every byte can be tried on it.

@@ -51,10 +51,6 @@ int MillisecondsToNextSecond(const TimeOfDay& now) {
   return ms <= 0 ? 1000 : ms;
 }
 
-int MillisecondOfDay(const TimeOfDay& time) {
-  return ((time.hour * 60 + time.minute) * 60 + time.second) * 1000 + time.hundredths * 10;
-}
-
 // A key as a line input takes it: unprintable codes become ".".
 uint8_t InputCharOf(uint8_t key) {
   bool passes = key == kBackspace || key == 9 || key == kEnter || (key >= 22 && key <= 25) ||
@@ -64,8 +60,8 @@ uint8_t InputCharOf(uint8_t key) {
 
 // Milliseconds from `then` (a millisecond of the day) to `now`, round the clock.
 int MillisecondsSince(int then, const TimeOfDay& now) {
-  constexpr int kDay = 24 * 60 * 60 * 1000;
-  return ((MillisecondOfDay(now) - then) % kDay + kDay) % kDay;
+  return ((MillisecondOfDay(now) - then) % kMillisecondsPerDay + kMillisecondsPerDay) %
+         kMillisecondsPerDay;
 }
 
 // The next key the caller pressed, or 0 when none is complete yet.  A lone ESC is handed over
@@ -140,7 +136,7 @@ uint8_t WaitKey(Door& door) {
     // Nothing waiting: run the time check on the first pass and whenever the second has moved
     // on, then block until a key may have arrived or the next second begins.
     TimeOfDay now = door.clock.Now();
-    int second_of_day = (now.hour * 60 + now.minute) * 60 + now.second;
+    int second_of_day = SecondOfDay(now);
     if (door.config().StatusOn && (first_pass || second_of_day != checked_second)) {
       TimeCheck(door);
       checked_second = second_of_day;
@@ -181,7 +177,7 @@ uint8_t ChooseKey(Door& door, std::string_view allowed) {
     int column = door.screen.column();
     int row = door.screen.row();
     TimeOfDay now = door.clock.Now();
-    InputOf(door).LastActivity = now.hour * 60 + now.minute;
+    InputOf(door).LastActivity = MinuteOfDay(now);
     InputOf(door).LastKey = ReadKey(door);
     if (door.input().LastKey == kChatReturnKey) {
       if (door.input().HotKeyContext == KeyContext::kStatusScreen) {

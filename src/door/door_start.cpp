@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_config.h"
@@ -96,7 +97,7 @@ std::string LineName(const LinkSettings& settings) {
 // The text of `config_name`, or of ddplus.ctl when it cannot be opened.
 std::optional<std::string> ConfigText(Door& door, std::string_view config_name) {
   std::optional<File> file = File::Open(door.files, config_name, OpenMode::kRead);
-  if (!file) file = File::Open(door.files, "ddplus.ctl", OpenMode::kRead);
+  if (!file) file = File::Open(door.files, game_file::kSharedConfig.name, OpenMode::kRead);
   if (!file) return std::nullopt;
   return file->ReadAll(kConfigFileLimit);
 }

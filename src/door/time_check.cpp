@@ -15,16 +15,10 @@
 namespace keldo {
 namespace {
 
-constexpr int kSecondsPerDay = 24 * 60 * 60;
-constexpr int kMinutesPerDay = 24 * 60;
 // A caller is thrown out once the minute of the day has turned this many times since the last
 // activity: after two to three minutes of silence, as the minute of the activity counts whole.
 constexpr int kIdleMinutes = 3;
 constexpr int kClockColumn = 74;
-
-int SecondOfDay(const TimeOfDay& time) {
-  return MinuteOfDay(time) * 60 + time.second;
-}
 
 // Seconds since the session start.  A time of day before the start means the session went past
 // midnight.
@@ -63,10 +57,6 @@ void DrawClock(Door& door, StatusRow& row, int16_t left, int elapsed_seconds) {
 }
 
 }  // namespace
-
-int MinuteOfDay(const TimeOfDay& time) {
-  return time.hour * 60 + time.minute;
-}
 
 int IdleMinutes(const Door& door, const TimeOfDay& now) {
   int idle = (MinuteOfDay(now) - door.input().LastActivity) % kMinutesPerDay;

@@ -17,9 +17,6 @@ void TimeCheck(Door& door);
 /// TimeAdjust, held within the 16-bit range.  A session that went past midnight counts on.
 int16_t TimeLeft(Door& door);
 
-/// The minute of the day, hour * 60 + minute, as the inactivity limit counts.
-int MinuteOfDay(const TimeOfDay& time);
-
 /// Minutes since the last activity, counted round the clock: midnight neither shortens nor
 /// stretches the inactivity limit.
 int IdleMinutes(const Door& door, const TimeOfDay& now);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "door/door.h"
 #include "door/door_output.h"
@@ -12,7 +13,7 @@
 namespace keldo {
 namespace {
 
-constexpr std::string_view kLogName = "KELDO.ERR";
+constexpr std::string_view kLogName = game_file::kErrorLog.name;
 constexpr int kOpenAttempts = 15;
 
 // The detail texts of the error numbers that have one.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "data/game_tables.h"
@@ -14,7 +15,7 @@ namespace keldo {
 void HandOffToBlack(Visit& visit, int entry) {
   if (DeepAlleyFor(visit.Record.Get(player::Rank)) != DeepAlley::kOtherModule) return;
   Door& door = visit.door;
-  std::string name = "loadblak." + NumTextPlain(visit.CurrentPlayer);
+  std::string name = NameFor(game_file::kHandOff, visit.CurrentPlayer);
   // A hand-off file left from before is simply replaced, so its absence is no error.
   FileLock lock = LockFile(door, name, false);
   File file = OpenChecked(door, lock, name, OpenMode::kFresh, "data");

@@ -13,6 +13,13 @@ const std::string& Visit::Param(int n) const {
   return params_[static_cast<size_t>(n - 1)];
 }
 
+uint8_t AliasWidthOf(std::string_view alias) {
+  int ticks = 0;
+  for (char c : alias) ticks += c == '`';
+  int width = static_cast<int>(alias.size()) - 2 * ticks;
+  return static_cast<uint8_t>(width < 0 ? 0 : width);
+}
+
 std::string Visit::StatusName() const {
   return ShownText(Record.Get(player::RealName));
 }

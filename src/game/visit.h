@@ -55,8 +55,7 @@ class Visit : public DoorUser {
   uint8_t OwnEntry = 0;
   std::string NodeText;
   std::string DateText;
-  uint8_t AliasWidth = 0;
-  int16_t AliasCodeChars = 0;
+  uint8_t AliasWidth = 0;  // AliasWidthOf the player's alias, set when the record is read
   bool LeaveAlley = false;
   // NEWDAY ON: the visit started on `StartDay`, after the day was turned (StartNewDay); a visit
   // still running on a later day has its daily flags cleared as its record is written back.
@@ -80,6 +79,10 @@ class Visit : public DoorUser {
   std::vector<std::string> params_;
   const char* where_ = nullptr;  // set by ScopedWhere
 };
+
+/// The columns an alias takes on the screen: its length less two for each backtick (a colour
+/// code and its character), never below 0.
+uint8_t AliasWidthOf(std::string_view alias);
 
 /// Names where in the alley the caller is, for the node's status (`keldo-admin nodes`), for the
 /// life of the scope; an encounter opens one as it starts.  Nested ones put back the outer one.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 
@@ -61,7 +62,9 @@ FileLock LockFile(LockHolder& holder, std::string_view name, bool must_exist) {
     line += " Does Not Exist!";
     holder.SayLocally(line);
     holder.TellCallerOfFault();
-    if (auto marker = File::Open(holder.lock_dir(), "ZR.ERR", OpenMode::kFresh)) marker->Close();
+    if (auto marker =
+            File::Open(holder.lock_dir(), game_file::kMissingMarker.name, OpenMode::kFresh))
+      marker->Close();
     EndModule(0, std::string(name) + " does not exist");
   }
   FileLock lock;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
@@ -51,7 +52,7 @@ enum class Removal { kLast, kMore, kLockLost };
 // as stale and may have appended since), nothing is committed: kLockLost, the file as it is.
 Removal RemoveFirst(Door& door, int player, Waiting& waiting) {
   const std::string name = MessageFileName(player);
-  const std::string temp = "TempM." + NumTextPlain(player);
+  const std::string temp = NameFor(game_file::kMessagesLeft, player);
   if (waiting.read.End >= waiting.bytes.size()) {
     // The last message (or a file that ends in its first header): the file is done with.  It
     // must go, or the same message would be delivered again at every visit.

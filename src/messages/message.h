@@ -1,34 +1,91 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "messages/message_limits.h"
 
 namespace keldo {
 
-/// The fifteen kinds of message a message file carries, and kUnknown for a tag that is none of
-/// them.
+/// The kinds of message a message file carries (message_kinds.def), and kUnknown for a tag that
+/// is none of them.
 enum class MessageKind : uint8_t {
   kUnknown,
-  kMessage,      // "MESSAGE": a note from another player
-  kChief,        // "The Chief": a note from the game
-  kTransfer,     // "TRANSFER": money into the bank
-  kTampered,     // "TAMPERED": the ATM account was used by someone else
-  kMwanted,      // "MWANTED": one more Most Wanted
-  kPbonus,       // "PBONUS": esteem and hours
-  kPitems,       // "PITEMS": items for the pocket
-  kFired,        // "FIRED": the partner ended the partnership
-  kPartner,      // "PARTNER": a partner request
-  kAccpart,      // "ACCPART": the player's request was accepted
-  kRejpart,      // "REJPART": the player's request was rejected
-  kDpartner,     // "DPARTNER": the partner left the game
-  kSabotage,     // "SABOTAGE": hours lost explaining to the Chief
-  kFlirtAnswer,  // "FLIRT ANSWER": the answer to the player's flirt
-  kFlirt,        // "FLIRT": a flirt to answer
+#define MESSAGE_KIND(Id, Tag, Typed, Header, Reply, Player, ...) Id,
+#include "messages/message_kinds.def"
+#undef MESSAGE_KIND
 };
+
+/// One line of a kind's own, between the header and the end line: what it holds and where the
+/// reader keeps it.
+enum class MessageLine : uint8_t {
+  kNotice,         // a text shown (Notices)
+  kSecondNotice,   // a second one (Notices)
+  kAmount,         // signed 32-bit, added to the bank (Amount)
+  kEsteem,         // signed 16-bit (Esteem)
+  kBonusHours,     // signed 16-bit, hours of experience (Hours)
+  kSabotageHours,  // the hours lost, 1..kMostSabotageHours as the game writes them (Hours)
+  kFlirt,          // a flirt 0..kLastFlirt (FlirtNo)
+  kAnswer,         // 0 accepted, anything else rejected (Accepted)
+  kItems,          // the number of items 0..kMostItems, then ITEM*VALUE per line (Items)
+  kBody,           // the rest up to the end line, empty lines dropped (Notices)
+  kChiefBody,      // the same, empty lines kept
+};
+
+/// The sender a kind's header carries: named in the window's header or hidden, and what its
+/// number line must hold.
+enum class SenderNumber : uint8_t {
+  kNamed,        // named; the number is read only where a reply needs it
+  kNamedPlayer,  // named; a player 0..kLastMessagePlayer, else the message is malformed
+  kNamedAny,     // named; a signed 16-bit number, else the message is malformed
+  kHidden,       // not shown to the player
+};
+
+/// Whether the window offers to answer a kind with a note.
+enum class NoteReply : uint8_t { kNote, kNoNote };
+
+/// A kind's own lines, in order.
+struct KindLines {
+  std::array<MessageLine, 4> lines{};
+  size_t count = 0;
+  constexpr const MessageLine* begin() const { return lines.data(); }
+  constexpr const MessageLine* end() const { return lines.data() + count; }
+};
+
+template <typename... L>
+constexpr KindLines LinesOf(L... lines) {
+  static_assert(sizeof...(L) <= 4);
+  return KindLines{{lines...}, sizeof...(L)};
+}
+
+/// One kind of message_kinds.def.
+struct KindFacts {
+  MessageKind kind;
+  std::string_view tag;    // between "\xAE" and "\xAF"
+  std::string_view typed;  // as keldo-admin send takes it
+  SenderNumber header;
+  NoteReply reply;
+  std::string_view player;  // what the player gets
+  KindLines own;
+};
+
+/// Every kind, in message_kinds.def's order.
+inline constexpr KindFacts kMessageKinds[] = {
+#define MESSAGE_KIND(Id, Tag, Typed, Header, Reply, Player, ...)                     \
+  {MessageKind::Id, Tag, Typed, SenderNumber::Header, NoteReply::Reply, Player, [] { \
+     using enum MessageLine;                                                         \
+     return LinesOf(__VA_ARGS__);                                                    \
+   }()},
+#include "messages/message_kinds.def"
+#undef MESSAGE_KIND
+};
+
+/// The facts of `kind`; nullptr for kUnknown.
+const KindFacts* FactsOf(MessageKind kind);
 
 /// The text between "\xAE" and "\xAF" of a kind's tag; empty for kUnknown.
 const char* KindText(MessageKind kind);

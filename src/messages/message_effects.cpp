@@ -9,8 +9,6 @@
 namespace keldo {
 namespace {
 
-constexpr uint8_t kEmptySlot = 99;
-constexpr uint8_t kNobody = 255;
 constexpr std::string_view kAcceptOrReject = "`3Do you Accept or Reject : (`!A`3/`!R`3) : ";
 
 class Lines {
@@ -75,9 +73,7 @@ bool ApplyMessage(Message& m, PlayerRecord& record) {
       StoreItems(m, record, lines);
       break;
     case MessageKind::kFired:
-      record.Set(player::PartnerName, "");
-      record.Set(player::PartnerNo, kNobody);
-      record.Set(player::RequestedPartner, kNobody);
+      ClearPartner(record);
       lines.Add("`3Sorry, but I had to fire you!  No hard feelings ok?");
       break;
     case MessageKind::kPartner:

@@ -1,5 +1,6 @@
 #include "messages/message_file.h"
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
@@ -55,7 +56,7 @@ int PlayerNo(const Visit& visit) {
 }  // namespace
 
 std::string MessageFileName(int player) {
-  return "OLM." + NumTextPlain(player);
+  return NameFor(game_file::kMessages, player);
 }
 
 std::string MessageText(std::string_view kind, std::string_view date, std::string_view sender,

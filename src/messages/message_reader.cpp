@@ -47,17 +47,10 @@ std::string Shown(std::string_view line, size_t width) {
 }
 
 MessageKind KindOf(std::string_view tag) {
-  static constexpr MessageKind kKinds[] = {
-      MessageKind::kMessage,  MessageKind::kChief,       MessageKind::kTransfer,
-      MessageKind::kTampered, MessageKind::kMwanted,     MessageKind::kPbonus,
-      MessageKind::kPitems,   MessageKind::kFired,       MessageKind::kPartner,
-      MessageKind::kAccpart,  MessageKind::kRejpart,     MessageKind::kDpartner,
-      MessageKind::kSabotage, MessageKind::kFlirtAnswer, MessageKind::kFlirt,
-  };
   if (tag.size() < 2 || tag.front() != '\xAE' || tag.back() != '\xAF') return MessageKind::kUnknown;
   std::string_view text = tag.substr(1, tag.size() - 2);
-  for (MessageKind kind : kKinds) {
-    if (text == KindText(kind)) return kind;
+  for (const KindFacts& facts : kMessageKinds) {
+    if (text == facts.tag) return facts.kind;
   }
   return MessageKind::kUnknown;
 }
@@ -124,86 +117,85 @@ class KindReader {
   size_t used_ = 0;
 };
 
+// The items of a "PITEMS" message: their number, then ITEM*VALUE on a line each.
+void ReadItems(KindReader& in, MessageRead& read) {
+  Message& m = read.message;
+  auto count = in.Number<size_t>(0, kMostItems);
+  for (size_t i = 0; i < count && !read.Malformed; ++i) {
+    std::string_view line = in.Line().substr(0, kMessageTextWidth);
+    size_t star = line.find('*');
+    std::optional<int64_t> item, value;
+    if (star != std::string_view::npos) {
+      item = NumberIn(line.substr(0, star), 0, kLastItem);
+      value = NumberIn(line.substr(star + 1), INT16_MIN, INT16_MAX);
+    }
+    if (!item || !value) {
+      read.Malformed = true;
+      break;
+    }
+    m.Items.push_back({static_cast<int>(*item), static_cast<int16_t>(*value)});
+  }
+}
+
+// Reads the kind's own lines by its layout (message_kinds.def); a kind of fixed lines ends with
+// the end line, a body runs to it.
 void ReadKind(KindReader& in, MessageRead& read) {
   Message& m = read.message;
-  std::vector<std::string>& notices = m.Notices;
+  const KindFacts* facts = FactsOf(m.Kind);
+  if (facts == nullptr) return;
   auto sender_in = [&](int64_t lo, int64_t hi) {
     std::optional<int64_t> n = NumberIn(m.SenderNoText, lo, hi);
     if (!n) read.Malformed = true;
     m.SenderNo = n.value_or(0);
   };
-  switch (m.Kind) {
-    case MessageKind::kTransfer:
-    case MessageKind::kTampered:
-      notices.push_back(in.Notice());
-      m.Amount = in.Number<int32_t>();
-      in.ExpectEnd();
-      break;
-    case MessageKind::kMwanted:
-      notices.push_back(in.Notice());
-      in.ExpectEnd();
-      break;
-    case MessageKind::kPbonus:
-      notices.push_back(in.Notice());
-      m.Esteem = in.Number<int16_t>();
-      notices.push_back(in.Notice());
-      m.Hours = in.Number<int16_t>();
-      in.ExpectEnd();
-      break;
-    case MessageKind::kPitems: {
-      notices.push_back(in.Notice());
-      auto count = in.Number<size_t>(0, kMostItems);
-      for (size_t i = 0; i < count && !read.Malformed; ++i) {
-        std::string_view line = in.Line().substr(0, kMessageTextWidth);
-        size_t star = line.find('*');
-        std::optional<int64_t> item, value;
-        if (star != std::string_view::npos) {
-          item = NumberIn(line.substr(0, star), 0, kLastItem);
-          value = NumberIn(line.substr(star + 1), INT16_MIN, INT16_MAX);
-        }
-        if (!item || !value) {
-          read.Malformed = true;
-          break;
-        }
-        m.Items.push_back({static_cast<int>(*item), static_cast<int16_t>(*value)});
-      }
-      in.ExpectEnd();
-      break;
-    }
-    case MessageKind::kPartner:
-    case MessageKind::kAccpart:
-    case MessageKind::kRejpart:
+  switch (facts->header) {
+    case SenderNumber::kNamedPlayer:
       sender_in(0, kLastMessagePlayer);
-      in.ExpectEnd();
       break;
-    case MessageKind::kFired:
-    case MessageKind::kDpartner:
-      in.ExpectEnd();
-      break;
-    case MessageKind::kSabotage:
-      m.Hours = in.Number<int16_t>();
-      in.ExpectEnd();
-      break;
-    case MessageKind::kFlirtAnswer:
+    case SenderNumber::kNamedAny:
       sender_in(INT16_MIN, INT16_MAX);
-      m.FlirtNo = in.Number<int>(0, kLastFlirt);
-      m.Accepted = WholeNumber(in.Line().substr(0, kMessageTextWidth)) == 0;
-      in.ExpectEnd();
       break;
-    case MessageKind::kFlirt:
-      sender_in(INT16_MIN, INT16_MAX);
-      m.FlirtNo = in.Number<int>(0, kLastFlirt);
-      in.ExpectEnd();
-      break;
-    case MessageKind::kMessage:
-      in.Body(false);
-      break;
-    case MessageKind::kChief:
-      in.Body(true);
-      break;
-    case MessageKind::kUnknown:
+    case SenderNumber::kNamed:
+    case SenderNumber::kHidden:
       break;
   }
+  bool body = false;
+  for (MessageLine line : facts->own) {
+    switch (line) {
+      case MessageLine::kNotice:
+      case MessageLine::kSecondNotice:
+        m.Notices.push_back(in.Notice());
+        break;
+      case MessageLine::kAmount:
+        m.Amount = in.Number<int32_t>();
+        break;
+      case MessageLine::kEsteem:
+        m.Esteem = in.Number<int16_t>();
+        break;
+      case MessageLine::kBonusHours:
+      case MessageLine::kSabotageHours:
+        m.Hours = in.Number<int16_t>();
+        break;
+      case MessageLine::kFlirt:
+        m.FlirtNo = in.Number<int>(0, kLastFlirt);
+        break;
+      case MessageLine::kAnswer:
+        m.Accepted = WholeNumber(in.Line().substr(0, kMessageTextWidth)) == 0;
+        break;
+      case MessageLine::kItems:
+        ReadItems(in, read);
+        break;
+      case MessageLine::kBody:
+        in.Body(false);
+        body = true;
+        break;
+      case MessageLine::kChiefBody:
+        in.Body(true);
+        body = true;
+        break;
+    }
+  }
+  if (!body) in.ExpectEnd();
 }
 
 // True when `file` has at most four lines: it ends within the first message's header.
@@ -217,44 +209,6 @@ bool EndsInHeader(std::string_view file) {
 }
 
 }  // namespace
-
-const char* KindText(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::kMessage:
-      return "MESSAGE";
-    case MessageKind::kChief:
-      return "The Chief";
-    case MessageKind::kTransfer:
-      return "TRANSFER";
-    case MessageKind::kTampered:
-      return "TAMPERED";
-    case MessageKind::kMwanted:
-      return "MWANTED";
-    case MessageKind::kPbonus:
-      return "PBONUS";
-    case MessageKind::kPitems:
-      return "PITEMS";
-    case MessageKind::kFired:
-      return "FIRED";
-    case MessageKind::kPartner:
-      return "PARTNER";
-    case MessageKind::kAccpart:
-      return "ACCPART";
-    case MessageKind::kRejpart:
-      return "REJPART";
-    case MessageKind::kDpartner:
-      return "DPARTNER";
-    case MessageKind::kSabotage:
-      return "SABOTAGE";
-    case MessageKind::kFlirtAnswer:
-      return "FLIRT ANSWER";
-    case MessageKind::kFlirt:
-      return "FLIRT";
-    case MessageKind::kUnknown:
-      break;
-  }
-  return "";
-}
 
 MessageRead ReadFirstMessage(std::string_view file) {
   MessageRead read;

@@ -9,6 +9,7 @@
 #include "door/door_input.h"
 #include "door/door_output.h"
 #include "game/own_record.h"
+#include "game/prompts.h"
 #include "game/visit.h"
 #include "messages/compose_lines.h"
 #include "messages/display_columns.h"
@@ -38,29 +39,19 @@ bool IsOwn(const Visit& visit, const Message& m) {
   return m.SenderNo == visit.CurrentPlayer;
 }
 
-// Kinds whose header names the sender: all but the hidden senders of the ATM and the sabotage,
-// and a lost message.
+// Kinds whose header names the sender (message_kinds.def): not the hidden senders of the ATM
+// and the sabotage, nor a lost message.
 bool NamesSender(MessageKind kind) {
-  return kind != MessageKind::kTampered && kind != MessageKind::kSabotage &&
-         kind != MessageKind::kUnknown;
+  const KindFacts* facts = FactsOf(kind);
+  return facts != nullptr && facts->header != SenderNumber::kHidden;
 }
 
-// Kinds that can be answered with a note: not the ones answered otherwise (flirts, partner
-// requests and answers) nor the game's own notices.
+// Kinds that can be answered with a note (message_kinds.def): not the ones answered otherwise
+// (flirts, partner requests and answers) nor the game's own notices.  A lost message keeps the
+// offer, as the game's window makes it.
 bool TakesReply(MessageKind kind) {
-  switch (kind) {
-    case MessageKind::kFlirt:
-    case MessageKind::kPartner:
-    case MessageKind::kAccpart:
-    case MessageKind::kRejpart:
-    case MessageKind::kChief:
-    case MessageKind::kDpartner:
-    case MessageKind::kMwanted:
-    case MessageKind::kPbonus:
-      return false;
-    default:
-      return true;
-  }
+  const KindFacts* facts = FactsOf(kind);
+  return facts == nullptr || facts->reply == NoteReply::kNote;
 }
 
 bool CanReply(const Visit& visit, const Message& m) {
@@ -137,8 +128,18 @@ void AnswerStep(Visit& visit, const Message& m, int footer_column) {
     case MessageKind::kRejpart:
       PartnerStep(visit, m, footer_column);
       break;
-    default:
-      break;
+    case MessageKind::kUnknown:
+    case MessageKind::kMessage:
+    case MessageKind::kChief:
+    case MessageKind::kTransfer:
+    case MessageKind::kTampered:
+    case MessageKind::kMwanted:
+    case MessageKind::kPbonus:
+    case MessageKind::kPitems:
+    case MessageKind::kFired:
+    case MessageKind::kDpartner:
+    case MessageKind::kSabotage:
+      break;  // answered with a note, or not at all
   }
 }
 
@@ -181,13 +182,13 @@ void Reply(Visit& visit, const Message& m) {
 // The end of a delivery, after its last message.  The answers given in the window (a partner
 // request accepted or refused, a flirt answered) changed the record after the inbox saved the
 // message's own effects, so it is saved once more; then the window goes and the prompt is back
-// on row 15.
+// on its row.
 void CloseWindow(Visit& visit, MessageWindow& window) {
   Door& door = visit.door;
   SaveOwnRecord(visit);
   window.drawn = false;
   ClearLines(door, 1, kHeaderRow, kFooterRow);
-  GotoXY(door, 1, 15);
+  GotoXY(door, 1, kPromptRow);
   CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
@@ -41,8 +42,8 @@ void AddNews(Door& door, std::string_view text) {
     item =
         "`3  " + ShownText(text) + "!\r\n" + CenterText("`@*       `%***`@       *", 76) + "\r\n";
   }
-  if (item.empty() && door.files.Exists(kNewsFile)) return;
-  AppendUnderLock(door, kNewsFile, item);
+  if (item.empty() && door.files.Exists(game_file::kNews.name)) return;
+  AppendUnderLock(door, game_file::kNews.name, item);
 }
 
 void CreateNews(Door& door, std::string_view file_name) {

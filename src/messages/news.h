@@ -9,7 +9,6 @@ class Door;
 
 /// The game's newspaper, Tnews.dat: DisplayText lines with CR LF.  A new file starts with a
 /// four-line header; each item is "`3  " + text + "!" and a centred separator line.
-inline constexpr std::string_view kNewsFile = "Tnews.dat";
 /// The most the newspaper may hold when it is read whole, 16 MiB: about 100,000 items.
 inline constexpr size_t kNewsFileLimit = size_t{16} << 20;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "data/partner_file.h"
 #include "door/door.h"
@@ -18,17 +19,9 @@
 namespace keldo {
 namespace {
 
-constexpr uint8_t kNobody = 255;
-
 void TakePartner(PlayerRecord& record, const Message& m) {
   record.Set(player::PartnerName, m.SenderAlias);
   record.Set(player::PartnerNo, static_cast<uint8_t>(m.SenderNo));
-}
-
-void ClearPartner(PlayerRecord& record) {
-  record.Set(player::PartnerName, "");
-  record.Set(player::PartnerNo, kNobody);
-  record.Set(player::RequestedPartner, kNobody);
 }
 
 // Completes the entries the sender opened with the player; the search ends at the first entry
@@ -58,8 +51,9 @@ void FreeSendersEntries(Visit& visit, const Message& m) {
     for (int i = 0; i < PartnerTable::kEntries; ++i) {
       if (table.Get(PartnerTable::FirstAlias(i)) != m.SenderAlias) continue;
       table.Set(PartnerTable::FirstAlias(i), "");
-      table.Set(PartnerTable::SecondRank(i), kNobody);
-      table.Set(PartnerTable::SecondPlayer(i), kNobody);
+      // The entry's second partner is nobody, as a record's PartnerNo says it.
+      table.Set(PartnerTable::SecondRank(i), player::kNoPartner);
+      table.Set(PartnerTable::SecondPlayer(i), player::kNoPartner);
     }
   });
 }
@@ -89,20 +83,14 @@ void AnswerRequest(Visit& visit, const Message& m) {
 }  // namespace
 
 void PartnerStep(Visit& visit, const Message& m, int footer_column) {
-  switch (m.Kind) {
-    case MessageKind::kPartner:
-      AnswerRequest(visit, m);
-      break;
-    case MessageKind::kAccpart:
-      TakePartner(visit.Record, m);
-      break;
-    case MessageKind::kRejpart:
-      ClearPartner(visit.Record);
-      break;
-    default:
-      return;
+  if (m.Kind == MessageKind::kPartner) {
+    AnswerRequest(visit, m);
+  } else if (m.Kind == MessageKind::kAccpart) {
+    TakePartner(visit.Record, m);
+  } else {
+    ClearPartner(visit.Record);  // REJPART
   }
-  visit.door.files.Remove("PARTREQ." + NumTextPlain(visit.CurrentPlayer));
+  visit.door.files.Remove(NameFor(game_file::kPartnerRequest, visit.CurrentPlayer));
   GotoXY(visit.door, footer_column, 24);
 }
 

@@ -12,6 +12,27 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
+/// A time of day counted from midnight, in the units the program counts: the inactivity limit
+/// in minutes, the time limit, the key wait and a visit's length in seconds, the waits in
+/// milliseconds, the random seed and the recordings in hundredths.
+inline constexpr int kMinutesPerDay = 24 * 60;
+inline constexpr int kSecondsPerDay = kMinutesPerDay * 60;
+inline constexpr int kMillisecondsPerDay = kSecondsPerDay * 1000;
+inline constexpr int kHundredthsPerDay = kSecondsPerDay * 100;
+
+constexpr int MinuteOfDay(const TimeOfDay& time) {
+  return time.hour * 60 + time.minute;
+}
+constexpr int SecondOfDay(const TimeOfDay& time) {
+  return MinuteOfDay(time) * 60 + time.second;
+}
+constexpr int MillisecondOfDay(const TimeOfDay& time) {
+  return SecondOfDay(time) * 1000 + time.hundredths * 10;
+}
+constexpr int HundredthOfDay(const TimeOfDay& time) {
+  return SecondOfDay(time) * 100 + time.hundredths;
+}
+
 struct Date {
   int year = 2000;  // full year, e.g. 2026
   int month = 1;    // 1..12

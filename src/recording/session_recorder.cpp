@@ -6,17 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/clock.h"
 #include "recording/asciicast.h"
 
 namespace keldo {
 namespace {
 
-constexpr int64_t kHundredthsPerDay = int64_t{24} * 3600 * 100;
 constexpr int kNameAttempts = 99;
-
-int64_t HundredthsOf(const TimeOfDay& t) {
-  return ((int64_t{t.hour} * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -66,7 +62,8 @@ bool SessionRecorder::IsRecordingName(std::string_view name) {
 // back, so the times never decrease.
 int64_t SessionRecorder::Elapsed() {
   TimeOfDay now = clock_.Now();
-  int64_t step = (HundredthsOf(now) - HundredthsOf(last_) + kHundredthsPerDay) % kHundredthsPerDay;
+  int64_t step = (int64_t{HundredthOfDay(now)} - HundredthOfDay(last_) + kHundredthsPerDay) %
+                 kHundredthsPerDay;
   if (step > kHundredthsPerDay / 2) step = 0;
   hundredths_ += step;
   last_ = now;

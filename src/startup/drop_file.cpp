@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "base/text.h"
 #include "door/door.h"
@@ -148,8 +149,8 @@ std::string ReadAt(Door& door, const DataDir& dir, std::string_view name,
 // newer of the two when both are there (a BBS leaves the file of an earlier door behind, and
 // writes the one of this call anew).
 std::string ReadFromDirectory(Door& door, const DataDir& dir, const std::string& path) {
-  constexpr std::string_view kDoor32 = "door32.sys";
-  constexpr std::string_view kDoorSys = "DOOR.SYS";
+  constexpr std::string_view kDoor32 = game_file::kDoor32.name;
+  constexpr std::string_view kDoorSys = game_file::kDoorSys.name;
   EntryInfo door32 = dir.Entry(kDoor32);
   EntryInfo door_sys = dir.Entry(kDoorSys);
   const bool has_door32 = door32.kind != EntryInfo::Kind::kMissing;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/module_end.h"
+#include "base/node_number.h"
 #include "door/door.h"
 #include "door/door_output.h"
 #include "door/door_start.h"
@@ -40,7 +41,8 @@ void LogVisit(Door& door, const Visit& visit, const Date& start_date, const Time
   SysopLog* log = door.platform.sysop_log();
   if (log == nullptr) return;
   VisitLogFacts facts;
-  std::string node = visit.NodeText.empty() ? visit.Param(1).substr(0, 3) : visit.NodeText;
+  std::string node =
+      visit.NodeText.empty() ? std::string(NodeTextOf(visit.Param(1))) : visit.NodeText;
   if (!node.empty()) facts.Node = node;
   if (visit.PlayerChosen) facts.Player = visit.CurrentPlayer;
   if (visit.RecordLoaded) facts.Alias = visit.Record.Get(player::Alias);

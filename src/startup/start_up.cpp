@@ -8,7 +8,9 @@
 
 #include "alley/alley_menu.h"
 #include "alley/command_loop.h"
+#include "base/game_files.h"
 #include "base/module_end.h"
+#include "base/node_number.h"
 #include "base/text.h"
 #include "data/academy_times.h"
 #include "data/maintenance.h"
@@ -39,17 +41,7 @@ void SeedRandom(Visit& visit) {
     }
   }
   TimeOfDay now = visit.door.clock.Now();
-  visit.random.Seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 +
-                                          now.hundredths));
-}
-
-void MeasureAlias(Visit& visit) {
-  std::string alias = visit.Record.Get(player::Alias);
-  int ticks = 0;
-  for (char c : alias) ticks += c == '`';
-  int width = static_cast<int>(alias.size()) - 2 * ticks;
-  visit.AliasWidth = static_cast<uint8_t>(width < 0 ? 0 : width);
-  visit.AliasCodeChars = static_cast<int16_t>(2 * ticks);
+  visit.random.Seed(static_cast<uint32_t>(HundredthOfDay(now)));
 }
 
 // The academy's records first (Highs.dat is created when missing, held by the player's alias with
@@ -118,10 +110,13 @@ void ReadAliasOnly(Visit& visit) {
 // nothing (no marker, no record, no socket); a node text out of range is left to the check after
 // DoorStart.
 void RefuseRunningNode(Visit& visit, DoorSetup& setup) {
-  std::string_view text = std::string_view(visit.Param(1)).substr(0, 3);
+  std::string_view text = NodeTextOf(visit.Param(1));
   int node = -1;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), node);
-  if (error != std::errc() || end != text.data() + text.size() || node < 0 || node > 255) return;
+  if (error != std::errc() || end != text.data() + text.size() || node < kFirstNode ||
+      node > kLastNode) {
+    return;
+  }
   if (!visit.door.platform.NodeRunning(node)) return;
   std::string first = "`%Node " + std::to_string(node) + " is running already.";
   TurnAway(visit, setup, "turned away: node " + std::to_string(node) + " is running already",
@@ -165,7 +160,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
       static_cast<uint8_t>(ParamNumber(visit.Param(7), 0, 255, "parameter 7 (COM port)"));
   bool test_mode = visit.TestMode();
   RefuseRunningNode(visit, setup);
-  visit.PlayerFileName = test_mode ? "ZIRAVED.DAT" : "ZELTOR.DAT";
+  visit.PlayerFileName = test_mode ? game_file::kTestPlayers.name : game_file::kPlayers.name;
 
   Date today = door.clock.Today();
   visit.DateText = DateTextOf(today.year, today.month, today.day);
@@ -173,7 +168,8 @@ void StartUp(Visit& visit, const StartOptions& options) {
   // reads the configuration.  Test mode changes no record, so it neither signs up nor turns
   // the day.
   std::optional<DoorConfig> early;
-  if (!test_mode) early = PeekDoorConfig(door, "ZR." + visit.Param(1));
+  if (!test_mode)
+    early = PeekDoorConfig(door, std::string(game_file::kConfig.prefix()) + visit.Param(1));
   if (early && early->NewDay) {
     // Before any record is read, so the player starts the day with the others.
     StartNewDay(door, visit.PlayerFileName);
@@ -205,7 +201,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
   ReadPlayerRecord(door, test_mode ? "ziraved.dat" : visit.PlayerFileName, visit.CurrentPlayer,
                    visit.Record);
   visit.RecordLoaded = true;
-  MeasureAlias(visit);
+  visit.AliasWidth = AliasWidthOf(visit.Record.Get(player::Alias));
 
   // A caller who signed up is on the line already.
   if (!door.exit_step().DoorStopInstalled) {
@@ -215,9 +211,9 @@ void StartUp(Visit& visit, const StartOptions& options) {
 
   // The node number and the minutes are checked only now, in this order, so a value out of range
   // ends the run with the line open and, for the minutes, with the exit procedure installed.
-  visit.NodeText = visit.Param(1).substr(0, 3);
-  auto node_number =
-      static_cast<uint8_t>(ParamNumber(visit.NodeText, 0, 255, "parameter 1 (node)"));
+  visit.NodeText = std::string(NodeTextOf(visit.Param(1)));
+  auto node_number = static_cast<uint8_t>(
+      ParamNumber(visit.NodeText, kFirstNode, kLastNode, "parameter 1 (node)"));
   // Without a console to offer (a file of the socket's name that is no socket, say) the node
   // runs on; `keldo-admin attach` is the one to tell the sysop.
   std::string no_console;
@@ -228,7 +224,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
       door, node_number,
       static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767, "parameter 6 (minutes)")));
   visit.Settings = ReadMaintenance(door);
-  if (door.files.Exists("zpa.dat") && !test_mode) LoadAcademyTimes(visit);
+  if (door.files.Exists(game_file::kAcademyPlayers.name) && !test_mode) LoadAcademyTimes(visit);
 
   SetBackground(door, 0);
   ShowScreen(door, "ALLEY");

@@ -1,5 +1,6 @@
 #include "startup/turn_away.h"
 
+#include "base/game_files.h"
 #include "base/module_end.h"
 #include "door/door.h"
 #include "door/door_output.h"
@@ -11,7 +12,8 @@ namespace keldo {
 void CompleteSetup(Visit& visit, DoorSetup& setup) {
   setup.User = &visit;
   setup.ForceLocal = visit.Param(3) == "1";
-  setup.ConfigName = visit.TestMode() ? std::string("ZA.0") : "ZR." + visit.Param(1);
+  setup.ConfigName = visit.TestMode() ? std::string(game_file::kTestConfig.name)
+                                      : std::string(game_file::kConfig.prefix()) + visit.Param(1);
 }
 
 void TurnAway(Visit& visit, DoorSetup& setup, std::string cause,

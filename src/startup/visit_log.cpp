@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/sysop_log.h"
 
@@ -57,8 +58,8 @@ std::string HowItEnded(const ModuleEnd& end) {
 
 int64_t SecondsBetween(const Date& start_date, const TimeOfDay& start, const Date& end_date,
                        const TimeOfDay& end) {
-  auto seconds = [](const TimeOfDay& t) { return (t.hour * 60 + t.minute) * 60 + t.second; };
-  return (DaysOf(end_date) - DaysOf(start_date)) * 86400 + seconds(end) - seconds(start);
+  return (DaysOf(end_date) - DaysOf(start_date)) * kSecondsPerDay + SecondOfDay(end) -
+         SecondOfDay(start);
 }
 
 std::string VisitLogLine(const VisitLogFacts& facts) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "base/game_files.h"
 #include "base/saturate.h"
 #include "base/text.h"
 #include "data/academy_times.h"
@@ -126,7 +127,7 @@ void StatusScreen(Visit& visit) {
   ScopedWhere where(visit, "status screen");
   Door& door = visit.door;
   // Decided once, so the redraw after a chat shows the same bottom as the screen above it.
-  bool best_times = !visit.TestMode() && FileExists(door.files, kAcademyFile);
+  bool best_times = !visit.TestMode() && FileExists(door.files, game_file::kAcademyPlayers.name);
   auto panel = PanelRows(visit.Record);
   CompactPocket(visit.Record);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/game_files.h"
 #include "base/text.h"
 #include "game/visit.h"
 #include "messages/message_reader.h"
@@ -125,7 +126,7 @@ TEST_F(MessageFileTest, APaperThatCannotBeOpenedStopsWithCodeData) {
 
 TEST_F(MessageFileTest, CreateNewsKeepsAPaperThatExists) {
   WriteFile(file("TNEWS.DAT"), "today's paper\r\n");
-  CreateNews(door, kNewsFile);
+  CreateNews(door, game_file::kNews.name);
   EXPECT_EQ(ReadFile(file("TNEWS.DAT")), "today's paper\r\n");
 }
 

@@ -141,16 +141,6 @@ def admin_run(admin, *args, timeout=30):
         result.stderr.decode("utf-8", "replace")
 
 
-def record_field(admin, game_dir, player, field, timeout=30):
-    """One field of a player's record as `keldo-admin show` gives it, or None."""
-    _, out, _ = admin_run(admin, "show", game_dir, str(player), timeout=timeout)
-    for line in out.splitlines():
-        words = line.split()
-        if len(words) == 3 and words[0] == field:
-            return words[2]
-    return None
-
-
 def start_telnet_door(game, door_command, log, fork=False, on_pty=False):
     """socat listening on a free port of 127.0.0.1 and starting `door_command` (a line of sh,
     the door's own exit code written to exit-code in the game directory) on each connection, as

@@ -12,7 +12,6 @@ file whole, and leave no lock behind.
 
 import os
 import shutil
-import struct
 import subprocess
 import sys
 
@@ -20,12 +19,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
 from harness import PROMPT  # noqa: E402
+from player_fields import fields, record_size  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(60.0)
-POCKET = 81  # PocketMoney, signed 32-bit
-SABOTAGED_TODAY = 141
-RECORD = 453
 
 
 def rita_message():
@@ -62,6 +59,8 @@ def run(keldo, admin, disk):
     player_file = os.path.join(game, "ZELTOR.DAT")
     with open(player_file, "rb") as f:
         before = f.read()
+    record = record_size(admin, game)
+    sarge_before = fields(admin, game, 0)
     # Fill the disk.
     with open(os.path.join(disk, "filler"), "wb", buffering=0) as f:
         try:
@@ -98,15 +97,16 @@ def run(keldo, admin, disk):
     with open(player_file, "rb") as f:
         now = f.read()
     check(len(now) == len(before), "the player file keeps its size")
-    sarge_before, sarge_now = before[:RECORD], now[:RECORD]
-    check(sarge_now[POCKET:POCKET + 4] == sarge_before[POCKET:POCKET + 4],
-          "the sabotage charged nothing",
-          "pocket %d -> %d" % (struct.unpack("<i", sarge_before[POCKET:POCKET + 4])[0],
-                               struct.unpack("<i", sarge_now[POCKET:POCKET + 4])[0]))
-    check(sarge_now[SABOTAGED_TODAY] == sarge_before[SABOTAGED_TODAY], "no sabotage counted today")
-    check(now[RECORD:] == before[RECORD:], "the other records are unchanged")
+    check(now[record:] == before[record:], "the other records are unchanged")
     locks = [n for n in os.listdir(game) if n.endswith("X") and n.upper() != "ZA.0"]
     check(not locks, "no lock left behind", "%s" % locks)
+    # Room again for the lock keldo-admin takes to read the record.
+    os.remove(os.path.join(disk, "filler"))
+    sarge_now = fields(admin, game, 0)
+    check(sarge_now["PocketMoney"] == sarge_before["PocketMoney"], "the sabotage charged nothing",
+          "pocket %s -> %s" % (sarge_before["PocketMoney"], sarge_now["PocketMoney"]))
+    check(sarge_now["SabotagedToday"] == sarge_before["SabotagedToday"],
+          "no sabotage counted today")
 
 
 def main():

@@ -14,7 +14,6 @@ shown once, and no message file, temporary file or lock is left.
 """
 
 import os
-import struct
 import subprocess
 import sys
 import time
@@ -23,12 +22,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
 from harness import PROMPT, dump  # noqa: E402
+from player_fields import number, set_field  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 SENDERS = 4
 EACH = 25
-BANK_OFFSET = 85  # BankMoney, signed 32-bit, of record 0
-PAYOFF_TAKEN = 146  # set, so that 'T' is a key that does nothing but start a new turn
 
 check = Checks(110.0)
 
@@ -57,9 +55,7 @@ def demo_inbox(keldo, admin, tmp):
     shows them: a note answered with R, a transfer, a flirt and a partner request accepted, the
     Chief and items; then the menu."""
     game = DemoGame(check, admin, tmp, "demo", keep_messages=True).dir
-    with open(os.path.join(game, "ZELTOR.DAT"), "rb") as f:
-        f.seek(BANK_OFFSET)
-        bank_before = struct.unpack("<i", f.read(4))[0]
+    bank_before = number(admin, game, 0, "BankMoney")
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
         window = session.wait_for(lambda s: s.screen_has("Bring the money you owe me"), 10.0)
@@ -88,9 +84,7 @@ def demo_inbox(keldo, admin, tmp):
         check(reply.startswith(b"\xaeMESSAGE\xaf\r\n") and
               b"\r\n`!Sarge\r\n0\r\nOn my way.\r\n\xaeEOM\xaf\r\n\xaeFLIRT ANSWER\xaf" in reply,
               "demo: the reply, then the flirt's answer, reached Rita's file", repr(reply))
-        with open(os.path.join(game, "ZELTOR.DAT"), "rb") as f:
-            f.seek(BANK_OFFSET)
-            check(struct.unpack("<i", f.read(4))[0] == bank_before + 500, "demo: the bank +$500")
+        check(number(admin, game, 0, "BankMoney") == bank_before + 500, "demo: the bank +$500")
         with open(os.path.join(game, "Tnews.dat"), "rb") as f:
             check(b"have become partners" in f.read(), "demo: the partnership is in the news")
         check(not os.path.exists(os.path.join(game, "OLM.0")), "demo: the inbox is empty")
@@ -104,12 +98,9 @@ def appended_transfers(keldo, admin, tmp):
     for name in os.listdir(game):
         if name.upper().startswith("OLM."):
             os.remove(os.path.join(game, name))
-    player_file = os.path.join(game, "ZELTOR.DAT")
-    with open(player_file, "r+b") as f:
-        f.seek(PAYOFF_TAKEN)
-        f.write(b"\x01")
-        f.seek(BANK_OFFSET)
-        bank_before = struct.unpack("<i", f.read(4))[0]
+    # The payoff taken, so that 'T' is a key that does nothing but start a new turn.
+    set_field(admin, game, 0, "PayoffTaken", 1)
+    bank_before = number(admin, game, 0, "BankMoney")
 
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game)
     appenders = []
@@ -142,9 +133,7 @@ def appended_transfers(keldo, admin, tmp):
                   for k in range(1, SENDERS + 1) for i in range(EACH)]
         check(all(c == 1 for c in counts), "each of the %d notices shown once" % len(counts),
               "counts seen: %s" % sorted(set(counts)))
-        with open(player_file, "rb") as f:
-            f.seek(BANK_OFFSET)
-            bank_after = struct.unpack("<i", f.read(4))[0]
+        bank_after = number(admin, game, 0, "BankMoney")
         total = sum(k * 1000 + i + 1 for k in range(1, SENDERS + 1) for i in range(EACH))
         check(bank_after - bank_before == total, "the bank gained every transfer once",
               "gained %d of %d" % (bank_after - bank_before, total))

@@ -24,9 +24,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
 from harness import NODE_ARGS, kill_process, wait_process  # noqa: E402
+from player_fields import record_size  # noqa: E402
 
 SECONDS = float(os.environ.get("KELDO_SOAK_SECONDS", "15"))
-RECORD = 453
 check = Checks(SECONDS + 90.0)
 
 KEYS = b"$ABIPSTVYNRArWD0123456789\r\r\r\x1b\x08 []HP-;/a"  # 'Q' only now and then (below)
@@ -94,8 +94,9 @@ def soak(keldo, admin, tmp):
     # The demo's waiting messages, so the noise meets the message window and the editor.
     game = DemoGame(check, admin, tmp, "soak", config="SOCKET\r\nTELNET ON\r\n",
                     keep_messages=True)
+    record = record_size(admin, game.dir)
     with open(game.player_file, "rb") as f:
-        others_before = f.read()[RECORD:]
+        others_before = f.read()[record:]
     visits = codes_bad = 0
     total_sent = total_received = 0
     reached = dict.fromkeys(SCREENS, 0)
@@ -117,8 +118,8 @@ def soak(keldo, admin, tmp):
           "%d of %d did not" % (codes_bad, visits))
     with open(game.player_file, "rb") as f:
         now = f.read()
-    check(len(now) == len(others_before) + RECORD, "the player file keeps its size")
-    check(now[RECORD:] == others_before, "no other player's record changed")
+    check(len(now) == len(others_before) + record, "the player file keeps its size")
+    check(now[record:] == others_before, "no other player's record changed")
     torn = []
     for name in os.listdir(game.dir):
         if name.upper().startswith("OLM."):

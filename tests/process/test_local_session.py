@@ -17,10 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
 from harness import PROMPT, dump, read_bytes  # noqa: E402
+from player_fields import number, record_size, set_field  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
-RECORD_SIZE = 453
-CHOICE_MARK = 157  # the one byte of the record a plain visit may reset to 0
 OVERALL_DEADLINE = 90.0
 
 MENU = [
@@ -60,6 +59,8 @@ def alley_session(keldo, admin, tmp):
     game = make_game(admin, tmp, "alley")
     player_file = os.path.join(game, "ZELTOR.DAT")
     before = read_bytes(player_file)
+    # ChoiceMark is the one field of the record a plain visit may reset to 0.
+    mark_before = number(admin, game, 0, "ChoiceMark")
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
         shown = session.wait_for(lambda s: s.screen_has(PROMPT), min(10.0, time_left()))
@@ -139,15 +140,15 @@ def alley_session(keldo, admin, tmp):
         after_file = read_bytes(player_file)
         check(len(after_file) == len(before), "alley: ZELTOR.DAT size unchanged",
               "%d -> %d bytes" % (len(before), len(after_file)))
-        diffs = [i for i in range(min(len(before), len(after_file)))
-                 if before[i] != after_file[i] and i != CHOICE_MARK]
-        check(not diffs, "alley: ZELTOR.DAT unchanged apart from record byte 157",
+        mark = number(admin, game, 0, "ChoiceMark")
+        check(mark in (0, mark_before), "alley: ChoiceMark is 0 or as before",
+              "%d -> %d" % (mark_before, mark))
+        set_field(admin, game, 0, "ChoiceMark", mark_before)
+        restored = read_bytes(player_file)
+        diffs = [i for i in range(min(len(before), len(restored))) if before[i] != restored[i]]
+        check(not diffs, "alley: ZELTOR.DAT unchanged apart from ChoiceMark",
               "differing offsets %s" % diffs[:10])
-        if len(after_file) > CHOICE_MARK:
-            mark = after_file[CHOICE_MARK]
-            check(mark in (0, before[CHOICE_MARK]), "alley: record byte 157 is 0 or as before",
-                  "%d -> %d" % (before[CHOICE_MARK], mark))
-        check(len(before) >= RECORD_SIZE, "alley: ZELTOR.DAT holds player 0's record")
+        check(len(before) >= record_size(admin, game), "alley: ZELTOR.DAT holds player 0's record")
         check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "alley: no KELDO.ERR written")
     finally:
         session.kill()

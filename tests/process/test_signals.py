@@ -25,7 +25,8 @@ from functools import partial
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
-from harness import PROMPT, record_field  # noqa: E402
+from harness import PROMPT  # noqa: E402
+from player_fields import fields  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(60.0)
@@ -71,9 +72,10 @@ def local_session_signal(keldo, admin, tmp, signo, where, pocket):
         os.kill(session.child.pid, signo)
         status = session.wait_exit(10.0)
         check(status == (0, None), name + ": ends with exit code 0", "status %s" % (status,))
-        check(record_field(admin, game, 0, "PayoffTaken") == "1",
+        record = fields(admin, game, 0)
+        check(record.get("PayoffTaken") == "1",
               name + ": the record is written back with the payoff taken")
-        got = record_field(admin, game, 0, "PocketMoney")
+        got = record.get("PocketMoney")
         check(got == pocket, name + ": the pocket holds $" + pocket, "PocketMoney %s" % got)
         check(not os.path.exists(socket_file), name + ": no console socket left")
         check(not os.path.exists(os.path.join(game, "KELDO.ERR")), name + ": no KELDO.ERR")

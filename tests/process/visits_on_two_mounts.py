@@ -17,7 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
 from demo_game import DemoGame  # noqa: E402
 from harness import (PROMPT, admin_run, kill_process, pump_until_exit,  # noqa: E402
-                     record_field, start_socket_node)
+                     start_socket_node)
+from player_fields import number  # noqa: E402
 
 AMOUNT = 500
 
@@ -32,8 +33,10 @@ class Mount:
 
 
 def bank(admin_path, game_dir, player):
-    value = record_field(admin_path, game_dir, player, "BankMoney", timeout=60)
-    return int(value) if value is not None else None
+    try:
+        return number(admin_path, game_dir, player, "BankMoney")
+    except RuntimeError:  # shown as a failed check
+        return None
 
 
 def main():

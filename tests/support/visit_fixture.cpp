@@ -19,7 +19,7 @@ void VisitFixture::UsePlayers(const std::vector<PlayerRecord>& players, int curr
   WritePlayerFile(file("ZELTOR.DAT"), players);
   visit.CurrentPlayer = static_cast<int16_t>(current);
   ReadPlayerRecord(door, visit.PlayerFileName, current, visit.Record);
-  visit.AliasWidth = static_cast<uint8_t>(StripCodes(visit.Record.Get(player::Alias)).size());
+  visit.AliasWidth = AliasWidthOf(visit.Record.Get(player::Alias));
 }
 
 PlayerRecord VisitFixture::OnDisk(int index) const {

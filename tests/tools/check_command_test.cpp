@@ -156,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const fs::path& d) { fs::remove(d / "ATM0.Ans"); },
                   {},
                   "ATM0.Ans is missing: a visit ends at the ATM"},
+        // The notice box the demo writes among the pictures is not one the module shows.
+        CheckCase{
+            "MissingUnusedPicture", [](const fs::path& d) { fs::remove(d / "BOX14.Ans"); }, {}, ""},
         CheckCase{"MissingPartnerFile",
                   [](const fs::path& d) { fs::remove(d / "PARTNER.DAT"); },
                   {},
@@ -407,11 +410,12 @@ TEST(CheckCommand, SeveralProblemsAreCounted) {
   testing::TempDir dir;
   testing::AdminResult r = RunAdminLine({"check", dir.path().string()});
   EXPECT_EQ(r.code, 1);
-  // The player file, the pictures but BOX14's... each on its line; then node 1 without ZR.1.
+  // The module list, the player file, the pictures, the partner file, each on its line; then
+  // node 1 without ZR.1.
   EXPECT_NE(r.out.find("ZELTOR.DAT is missing"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ALLEY.Ans is missing"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nnode 1: no configuration file"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n8 problems found in " + dir.path().string() + " for node 1.\n"),
+  EXPECT_NE(r.out.find("\n7 problems found in " + dir.path().string() + " for node 1.\n"),
             std::string::npos)
       << r.out;
   EXPECT_TRUE(fs::is_empty(dir.path())) << "check makes no file";

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "data/player_record.h"
+#include "message_arguments.h"
 #include "messages/message_limits.h"
 #include "messages/message_reader.h"
 #include "support/case_name.h"
@@ -351,6 +352,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 // send --help gives the limits the reader and send go by (message_limits.h), so the text cannot
 // drift from them; the figures themselves are pinned by the cases above.
+// Every kind of the list of kinds can be sent by the name --help gives it, with the least of each
+// argument, and the reader reads it back as that kind, whole.
+TEST_F(MessageCommandsTest, EveryKindOfTheListIsSentAndReadBack) {
+  std::string help = RunAdminLine({"send", "--help"}).out;
+  for (const KindFacts& facts : kMessageKinds) {
+    SCOPED_TRACE(std::string(facts.typed));
+    std::vector<std::string> line = {"send",   dir(), "5",       std::string(facts.typed),
+                                     "--from", "3",   "--alias", "Bob"};
+    for (MessageLine own : facts.own) {
+      admin::LineArgument arg = admin::ArgumentOf(own);
+      switch (arg.type) {
+        case admin::ArgType::kText:
+        case admin::ArgType::kBody:
+          line.push_back("x");
+          break;
+        case admin::ArgType::kNumber:
+          line.push_back(std::to_string(arg.low));
+          break;
+        case admin::ArgType::kItems:
+          line.push_back("0*0");
+          break;
+      }
+    }
+    std::filesystem::remove(file("OLM.5"));
+    testing::AdminResult r = RunAdminLine(line);
+    ASSERT_EQ(r.code, 0) << r.err;
+    MessageRead read = ReadFirstMessage(ReadFile(file("OLM.5")));
+    EXPECT_EQ(read.message.Kind, facts.kind);
+    EXPECT_EQ(read.message.TagLine, "\xAE" + std::string(facts.tag) + "\xAF");
+    EXPECT_FALSE(read.Garbled);
+    EXPECT_FALSE(read.Malformed);
+    std::string usage = std::string(facts.typed);
+    if (std::string args = admin::ArgumentsText(facts); !args.empty()) usage += " " + args;
+    EXPECT_NE(help.find("\n  " + usage + "\n      " + std::string(facts.player) + "\n"),
+              std::string::npos)
+        << help;
+  }
+}
+
 TEST(SendHelp, GivesTheLimitsOfTheMessageFormat) {
   std::string help = RunAdminLine({"send", "--help"}).out;
   struct Figure {
@@ -362,10 +402,15 @@ TEST(SendHelp, GivesTheLimitsOfTheMessageFormat) {
            {"of player N (0..", kLastMessagePlayer, ")"},
            {"the sender's player number 0..", kLastMessagePlayer, " (default N"},
            {"the date line, up to ", kMessageDateWidth, " characters"},
-           {"a note, up to ", kMostBodyLines, " lines\n"},
-           {"HOURS 1..", kMostSabotageHours, " explaining"},
-           {"FLIRT 0..", kLastFlirt, ", a flirt to answer"},
-           {"flirt FLIRT 0..", kLastFlirt, " answered"},
+           {"MESSAGE LINE...\n      reads a note he can answer\n      up to ", kMostBodyLines,
+            " lines\n"},
+           {"SABOTAGE HOURS\n      loses HOURS explaining himself, if he has hours left today\n"
+            "      HOURS 1..",
+            kMostSabotageHours, "\n"},
+           {"FLIRT FLIRT\n      answers the flirt FLIRT\n      FLIRT 0..", kLastFlirt, "\n"},
+           {"FLIRT-ANSWER FLIRT ANSWER\n      hears the answer to his flirt FLIRT: ANSWER 0 "
+            "accepted, 1 rejected\n      FLIRT 0..",
+            kLastFlirt, ", ANSWER 0..1\n"},
            {"up to ", kMostItems, " items, ITEM 0.."},
            {"ITEM 0..", kLastItem, ", VALUE"},
            {"at most ", kMessageLineWidth, " characters of code page 437"},

@@ -1,6 +1,4 @@
 // check: what a node that stopped leaves in the game directory.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <map>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "door/door.h"
 #include "game_check.h"
 #include "lock/file_lock.h"
+#include "platform/files.h"
 #include "platform/process_identity.h"
 
 namespace keldo::admin {
@@ -76,16 +75,6 @@ void CheckLocks(Door& door, const std::vector<std::string>& names, CheckFindings
   }
 }
 
-// What stands under a marker's name when it is not a regular file, as the sysop would call it.
-std::string_view ShapeOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISLNK(mode)) return "a symbolic link";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return {};
-}
-
 // A marker whose process runs here but is no node of this game: a node works in its game
 // directory.  When its directory may not be looked at (another user's process) the program's
 // name has to do.
@@ -99,10 +88,11 @@ bool NoNodeOfThisGame(const ProcessView& view) {
 std::string MarkerProblem(Door& door, const std::string& name, int player,
                           const std::string& own_host) {
   const std::string who = "player " + std::to_string(player);
-  struct stat info {};
-  if (::lstat((door.files.path() / name).c_str(), &info) != 0) return {};
-  std::string_view shape = ShapeOf(info.st_mode);
-  if (S_ISDIR(info.st_mode)) {
+  const EntryInfo entry = door.files.Entry(name);
+  if (entry.kind == EntryInfo::Kind::kMissing) return {};
+  // What stands under the name when it is not a regular file.
+  std::string_view shape = KindName(entry.kind);
+  if (entry.kind == EntryInfo::Kind::kDirectory) {
     // A node replaces whatever stands under the name, but cannot remove a directory.
     return name + " is a directory, not a marker a node writes: every visit of " + who +
            " ends at its start with error 11 (\"Error: Opening ia\") until it is removed; "

@@ -36,6 +36,8 @@ std::string_view ErrorText(DoorConfigError error) {
       return "CLEARHOME takes ON or OFF";
     case DoorConfigError::kLocalScreen:
       return "LOCALSCREEN takes ON or OFF";
+    case DoorConfigError::kRealNames:
+      return "REALNAMES takes ON or OFF";
     case DoorConfigError::kEnrol:
       return "ENROL takes ON or OFF";
     case DoorConfigError::kNewDay:
@@ -81,6 +83,26 @@ void CheckDevice(const std::string& prefix, const std::string& device, CheckFind
   }
 }
 
+// The settings that give whoever types at the node's terminal the sysop's keys: a caller on a
+// BBS's pty would get them.
+void CheckSysopKeys(const std::string& prefix, const DoorConfig& config, CheckFindings& findings) {
+  if (config.ComPort && *config.ComPort == 0) {
+    findings.problems.push_back(
+        prefix +
+        "COMPORT 0 makes every session local, whatever the seventh parameter says, and so is "
+        "every drop-file start whose drop file names no line (door32.sys comm type 0 or DOOR.SYS "
+        "COM0:, which BBSes that run doors on a pty write for their callers): whoever types at "
+        "the node's terminal has the sysop's keys; take the line out for a node callers reach");
+  }
+  if (config.LocalScreen) {
+    findings.problems.push_back(prefix +
+                                "LOCALSCREEN ON: the terminal the node starts on shows the "
+                                "sysop's screen and takes the sysop's keys, so a caller who sees "
+                                "that terminal too (a BBS's pty) gets them; take it out and use "
+                                "keldo-admin attach, unless that terminal is the sysop's alone");
+  }
+}
+
 void CheckConfig(int node, const std::string& name, const std::string& bytes,
                  CheckFindings& findings) {
   const std::string prefix = "node " + std::to_string(node) + ": " + name + ": ";
@@ -94,21 +116,9 @@ void CheckConfig(int node, const std::string& name, const std::string& bytes,
     return;
   }
   const DoorConfig& config = parse.config;
-  if (config.ComPort && *config.ComPort == 0) {
-    findings.problems.push_back(prefix +
-                                "COMPORT 0 makes every session local, whatever the seventh "
-                                "parameter says, and whoever types at the node's terminal has "
-                                "the sysop's keys; take the line out for a node callers reach");
-  }
+  CheckSysopKeys(prefix, config, findings);
   if (std::optional<std::string> device = SerialLine(config)) {
     CheckDevice(prefix, *device, findings);
-  }
-  if (config.LocalScreen) {
-    findings.problems.push_back(prefix +
-                                "LOCALSCREEN ON: the terminal the node starts on shows the "
-                                "sysop's screen and takes the sysop's keys, so a caller who sees "
-                                "that terminal too (a BBS's pty) gets them; take it out and use "
-                                "keldo-admin attach, unless that terminal is the sysop's alone");
   }
 }
 

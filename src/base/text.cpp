@@ -81,6 +81,10 @@ int HexDigit(char c) {
 }
 
 int64_t WholeNumber(std::string_view text) {
+  return WholeNumberOf(text).value_or(0);
+}
+
+std::optional<int64_t> WholeNumberOf(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -88,12 +92,12 @@ int64_t WholeNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  if (i == text.size()) return 0;
+  if (i == text.size()) return std::nullopt;
   constexpr int64_t kLimit = int64_t{1} << 40;
   int64_t value = 0;
   for (; i < text.size(); ++i) {
     char c = text[i];
-    if (c < '0' || c > '9') return 0;
+    if (c < '0' || c > '9') return std::nullopt;
     if (value < kLimit) value = value * 10 + (c - '0');
   }
   return negative ? -value : value;

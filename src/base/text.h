@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ bool FileExists(const DataDir& dir, std::string_view name);
 /// sign, decimal digits to the end; anything else gives 0.  The value saturates far outside
 /// every field's range, so a range check still sees it as too large.
 int64_t WholeNumber(std::string_view text);
+/// The same rule, with nullopt for a text that is no whole number (an empty one too).
+std::optional<int64_t> WholeNumberOf(std::string_view text);
 
 /// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
 int HexDigit(char c);

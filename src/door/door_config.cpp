@@ -127,6 +127,8 @@ constexpr Keyword kKeywords[] = {
      IsOnOff, DoorConfigError::kClearHome},
     {"LOCALSCREEN", [](const ConfigLine& l, DoorConfig& c) { c.LocalScreen = l.value == "ON"; },
      IsOnOff, DoorConfigError::kLocalScreen},
+    {"REALNAMES", [](const ConfigLine& l, DoorConfig& c) { c.RealNames = l.value == "ON"; },
+     IsOnOff, DoorConfigError::kRealNames},
     {"COMDEVICE", [](const ConfigLine& l, DoorConfig& c) { c.ComDevice = Rest(l.text); }},
     {"LOGFILE", [](const ConfigLine& l, DoorConfig& c) { c.LogFile = Rest(l.text); }},
     // A game without the main program.

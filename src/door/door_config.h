@@ -36,6 +36,10 @@ struct DoorConfig {
   // the sysop's screen and takes the sysop's keys.  Off, nothing tells it from a terminal the
   // caller sees too (a BBS's pty), so only `keldo-admin attach` shows the node.
   bool LocalScreen = false;
+  // REALNAMES ON: a drop-file caller whose handle is no player's alias plays the record whose
+  // real name is his real name.  Only for a BBS that guarantees its users' real names: on any
+  // other, a new user who types a player's real name would play that player.
+  bool RealNames = false;
   // LOGFILE: the sysop's log goes to this file (relative to the game directory) instead of the
   // system log; empty: the system log.
   std::string LogFile;
@@ -68,7 +72,8 @@ struct DoorConfig {
 inline constexpr size_t kConfigFileLimit = size_t{1} << 20;
 
 /// The value that stopped the reading of a configuration file: a BBSTYPE value outside its list,
-/// or a STATUS, TELNET, UTF8, CLEARHOME, LOCALSCREEN, ENROL or NEWDAY value other than ON or OFF.
+/// or a STATUS, TELNET, UTF8, CLEARHOME, LOCALSCREEN, REALNAMES, ENROL or NEWDAY value other
+/// than ON or OFF.
 enum class DoorConfigError {
   kNone,
   kBbsType,
@@ -77,6 +82,7 @@ enum class DoorConfigError {
   kUtf8,
   kClearHome,
   kLocalScreen,
+  kRealNames,
   kEnrol,
   kNewDay,
 };

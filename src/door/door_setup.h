@@ -15,7 +15,8 @@ class DoorUser;
 /// its drop file names its own socket).
 struct DropLine {
   enum class Kind {
-    kLocal,    // no caller's line
+    kLocal,    // no line named: the caller on standard input/output, or with the
+               // configuration's COMPORT 0 a local session
     kComPort,  // serial port `Port` (1 = COM1), as DOOR.SYS names it
     kTtyFd,    // a serial line on the inherited descriptor `Port` (door32.sys comm type 1)
     kSocket,   // the inherited socket descriptor `Port`, carrying telnet (door32.sys type 2)

@@ -14,9 +14,12 @@
 namespace keldo {
 namespace {
 
-// The line a drop file names, with the configuration's driver for a serial line.
+// The line a drop file names, with the configuration's driver for a serial line.  A drop file
+// that names no line (door32.sys comm type 0, DOOR.SYS COM0:) has the caller on standard
+// input/output: that is what Linux BBSes that run doors on a pty they create write, and it
+// cannot tell the sysop's own terminal from the caller's pty (see IsLocalSession).
 void ApplyDropLine(const DropLine& line, const DoorConfig& config, LinkSettings& settings) {
-  if (config.Fossil) {
+  if (config.Fossil || line.LineKind == DropLine::Kind::kLocal) {
     settings.kind = config.FossilReady ? LinkKind::kFossilReady : LinkKind::kFossil;
   } else if (line.LineKind == DropLine::Kind::kSocket) {
     settings.kind = LinkKind::kSocket;
@@ -55,6 +58,18 @@ LinkSettings SettingsOf(const Door& door, uint8_t port) {
   settings.utf8 = setup.Utf8.value_or(settings.utf8);
   settings.local_screen = config.LocalScreen;
   return settings;
+}
+
+// Whether the run is a local session, with no caller's line: the terminal is the sysop's, and
+// whoever types there has the sysop's keys.  In the seven-parameter start `port` 0 (the
+// parameter's, or COMPORT's) says so.  In a drop-file start only the sysop's configuration may
+// say so: COMPORT 0 with a drop file that names no line.  The drop file alone never does, as a
+// BBS writes "local" for a caller on the pty it runs the door on.
+bool IsLocalSession(const Door& door, uint8_t port) {
+  const DoorSetup& setup = door.setup();
+  if (setup.ForceLocal) return true;
+  if (!setup.Line) return port == 0;
+  return setup.Line->LineKind == DropLine::Kind::kLocal && door.config().ComPort == 0;
 }
 
 void Bells(Door& door) {
@@ -133,9 +148,7 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   SetupOf(door).ConfigText.reset();
   const uint8_t port = door.config().ComPort.value_or(setup.ComPort);
   DoorOutput& output = OutputOf(door);
-  // A drop file's line decides instead of the port: a socket may be descriptor 0.
-  bool no_line = setup.Line ? setup.Line->LineKind == DropLine::Kind::kLocal : port == 0;
-  output.LocalSession = no_line || setup.ForceLocal;
+  output.LocalSession = IsLocalSession(door, port);
 
   ScreenModel& screen = door.screen;
   screen.SetWindow(1, ScreenModel::kRows);

@@ -121,6 +121,49 @@ std::optional<FileId> DataDir::Identity(std::string_view name) const {
   return IdOf(st);
 }
 
+std::string_view KindName(EntryInfo::Kind kind) {
+  switch (kind) {
+    case EntryInfo::Kind::kDirectory:
+      return "a directory";
+    case EntryInfo::Kind::kLink:
+      return "a symbolic link";
+    case EntryInfo::Kind::kFifo:
+      return "a FIFO";
+    case EntryInfo::Kind::kSocket:
+      return "a socket";
+    case EntryInfo::Kind::kDevice:
+      return "a device";
+    case EntryInfo::Kind::kMissing:
+    case EntryInfo::Kind::kFile:
+    case EntryInfo::Kind::kOther:
+      break;
+  }
+  return {};
+}
+
+bool DataDir::IsDirectory() const {
+  struct stat st;
+  return ::stat(dir_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+EntryInfo DataDir::Entry(std::string_view name) const {
+  EntryInfo info;
+  auto path = Resolve(name);
+  struct stat st;
+  if (!path || ::lstat(path->c_str(), &st) != 0) return info;
+  using Kind = EntryInfo::Kind;
+  info.kind = S_ISREG(st.st_mode)                          ? Kind::kFile
+              : S_ISDIR(st.st_mode)                        ? Kind::kDirectory
+              : S_ISLNK(st.st_mode)                        ? Kind::kLink
+              : S_ISFIFO(st.st_mode)                       ? Kind::kFifo
+              : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? Kind::kDevice
+              : S_ISSOCK(st.st_mode)                       ? Kind::kSocket
+                                                           : Kind::kOther;
+  info.size = static_cast<int64_t>(st.st_size);
+  info.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return info;
+}
+
 bool DataDir::Stands(std::string_view name, const FileId& id) const {
   if (PlannedError(faults_, FileOp::kCheck, name) != 0) return false;
   return Identity(name) == id;
@@ -203,6 +246,9 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     case OpenMode::kRead:
       flags |= O_RDONLY;
       break;
+    case OpenMode::kReadNoLink:
+      flags |= O_RDONLY | O_NOFOLLOW;
+      break;
     case OpenMode::kReadWrite:
       flags |= O_RDWR;
       break;
@@ -229,7 +275,7 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     return fd >= 0;
   };
   auto as_it_stands = [&](const std::filesystem::path& path) { return open_file(path, 0); };
-  if (mode == OpenMode::kRead || mode == OpenMode::kReadWrite) {
+  if (mode == OpenMode::kRead || mode == OpenMode::kReadNoLink || mode == OpenMode::kReadWrite) {
     dir.OnEntry(name, as_it_stands);
   } else if (mode == OpenMode::kAppend) {
     if (PlannedError(dir.faults(), FileOp::kCreate, name) != 0) return std::nullopt;

@@ -31,16 +31,29 @@ struct FileId {
 };
 
 enum class OpenMode {
-  kRead,       // existing file, read only
-  kReadWrite,  // existing file, read and write, never truncated
-  kCreate,     // created, or emptied when it exists
-  kCreateNew,  // created; fails when the file exists
-  kAppend,     // created when missing (exclusively: a link to nothing does not make its
-               // target), written at the end, never truncated
-  kFresh,      // a file of the module's own, made anew: whatever stands under the name (a file
-               // or a symbolic link, which is not followed) is removed, then the file is created
-               // exclusively, so nothing the name pointed to is ever written
+  kRead,        // existing file, read only
+  kReadNoLink,  // existing file, read only; a symbolic link in its place is refused, not followed
+  kReadWrite,   // existing file, read and write, never truncated
+  kCreate,      // created, or emptied when it exists
+  kCreateNew,   // created; fails when the file exists
+  kAppend,      // created when missing (exclusively: a link to nothing does not make its
+                // target), written at the end, never truncated
+  kFresh,       // a file of the module's own, made anew: whatever stands under the name (a file
+                // or a symbolic link, which is not followed) is removed, then the file is created
+                // exclusively, so nothing the name pointed to is ever written
 };
+
+/// What stands under a name, as lstat sees it: a symbolic link is the link, not what it names.
+struct EntryInfo {
+  enum class Kind { kMissing, kFile, kDirectory, kLink, kFifo, kDevice, kSocket, kOther };
+  Kind kind = Kind::kMissing;
+  int64_t size = 0;
+  int64_t modified_ns = 0;  // when its contents last changed, in nanoseconds since 1970
+};
+
+/// What stands there, as a line for the sysop calls it: "a directory", "a symbolic link", "a
+/// FIFO", "a socket" or "a device"; empty for a regular file, nothing, or anything else.
+std::string_view KindName(EntryInfo::Kind kind);
 
 /// The game's data directory.  The game spells its DOS names in several cases, so every name
 /// is looked up without regard to case: an existing `zeltor.dat` answers to `ZELTOR.DAT`.  A
@@ -70,6 +83,8 @@ class DataDir {
       : dir_(std::move(dir)), faults_(faults) {}
 
   const std::filesystem::path& path() const { return dir_; }
+  /// True when the directory is there (through a symbolic link too).
+  bool IsDirectory() const;
   FaultPlan* faults() const { return faults_; }
 
   /// The path of `name`: the existing entry that matches without regard to case, else the name
@@ -77,6 +92,8 @@ class DataDir {
   std::optional<std::filesystem::path> Resolve(std::string_view name) const;
   bool Exists(std::string_view name) const;
   std::optional<FileId> Identity(std::string_view name) const;
+  /// What stands under `name` (kMissing also for a name that is not plain).
+  EntryInfo Entry(std::string_view name) const;
   /// True when the file that stands under `name` is the one with identity `id`.
   bool Stands(std::string_view name, const FileId& id) const;
 

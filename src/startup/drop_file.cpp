@@ -1,6 +1,8 @@
 #include "startup/drop_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -43,6 +45,12 @@ int64_t NumberAt(const std::vector<std::string>& lines, size_t n, int64_t missin
   return line.empty() ? missing : WholeNumber(line);
 }
 
+// A time line, or `missing` when the line is absent or holds no whole number: a garbled time
+// must not end the visit at once.
+int64_t TimeAt(const std::vector<std::string>& lines, size_t n, int64_t missing) {
+  return WholeNumberOf(LineAt(lines, n)).value_or(missing);
+}
+
 int Minutes(int64_t minutes) {
   return static_cast<int>(std::clamp<int64_t>(minutes, INT16_MIN, INT16_MAX));
 }
@@ -59,7 +67,7 @@ DropFile Door32(const std::vector<std::string>& lines, char comm_type) {
   if (comm_type == '2') drop.Line = {DropLine::Kind::kSocket, handle};
   drop.Caller.RealName = LineAt(lines, 6);
   drop.Caller.Handle = LineAt(lines, 7);
-  drop.Minutes = Minutes(NumberAt(lines, 9, 60));
+  drop.Minutes = Minutes(TimeAt(lines, 9, 60));
   drop.Ansi = NumberAt(lines, 10, 1) != 0;
   drop.Node = Whole(NumberAt(lines, 11, 1));
   return drop;
@@ -72,8 +80,8 @@ DropFile DoorSys(const std::vector<std::string>& lines, int port) {
   drop.Node = Whole(NumberAt(lines, 4, 1));
   drop.Caller.RealName = LineAt(lines, 10);
   drop.Caller.Handle = LineAt(lines, 36);
-  int64_t seconds = NumberAt(lines, 18, 3600);
-  drop.Minutes = Minutes(NumberAt(lines, 19, seconds / 60));
+  int64_t seconds = TimeAt(lines, 18, 3600);
+  drop.Minutes = Minutes(TimeAt(lines, 19, seconds / 60));
   std::string graphics = UpperCase(LineAt(lines, 20));
   drop.Ansi = graphics != "NG" && graphics != "7E";
   return drop;
@@ -92,18 +100,75 @@ std::optional<int> ComPortOf(std::string_view line) {
   return static_cast<int>(WholeNumber(digits));
 }
 
-std::optional<std::string> ReadAt(const DataDir& dir, std::string_view name) {
-  std::optional<File> file = File::Open(dir, name, OpenMode::kRead);
-  if (!file) return std::nullopt;
-  // A drop file is a few dozen short lines; a far larger one is refused as unreadable.
-  constexpr size_t kDropFileLimit = 64 * 1024;
-  return file->ReadAll(kDropFileLimit);
-}
+// A drop file is a few dozen short lines; a far larger one is no drop file.
+constexpr size_t kDropFileLimit = 64 * 1024;
 
 [[noreturn]] void DropFileError(Door& door, const std::string& line, int code) {
   WriteLocalLine(door, line);
   door.Sleep(2000);
   RunTimeError(code, line);
+}
+
+// What stands in a drop file's place, for its error line.
+std::string KindText(EntryInfo::Kind kind) {
+  if (kind == EntryInfo::Kind::kLink) return "a symbolic link, which is not followed";
+  std::string_view name = KindName(kind);
+  return name.empty() ? "not a regular file" : std::string(name);
+}
+
+// The text of drop file `name` in `dir`, shown as `shown`.  Only a regular file is read, never
+// through a symbolic link (a link planted where the BBS writes the file would show what it points
+// to), and it is opened without blocking, so a FIFO cannot hold the node; anything else ends the
+// module with 103, saying what stands there.
+std::string ReadAt(Door& door, const DataDir& dir, std::string_view name,
+                   const std::string& shown) {
+  const std::string lead = "ERROR: Drop file, " + shown + ", ";
+  EntryInfo entry = dir.Entry(name);
+  if (entry.kind == EntryInfo::Kind::kMissing) DropFileError(door, lead + "is missing!", 103);
+  if (entry.kind != EntryInfo::Kind::kFile) {
+    DropFileError(door, lead + "is " + KindText(entry.kind) + "!", 103);
+  }
+  errno = 0;
+  std::optional<File> file = File::Open(dir, name, OpenMode::kReadNoLink);
+  std::optional<std::string> text;
+  if (file) text = file->ReadAll(kDropFileLimit);
+  if (file && !text && errno == EFBIG) {
+    DropFileError(
+        door, lead + "holds " + std::to_string(file->Size()) + " bytes, more than any drop file!",
+        103);
+  }
+  if (!text) {
+    std::string why = errno != 0 ? std::strerror(errno) : "it changed while it was opened";
+    DropFileError(door, lead + "cannot be read: " + why + "!", 103);
+  }
+  return *text;
+}
+
+// The drop file of directory `dir`: door32.sys or DOOR.SYS (either name in any case), or the
+// newer of the two when both are there (a BBS leaves the file of an earlier door behind, and
+// writes the one of this call anew).
+std::string ReadFromDirectory(Door& door, const DataDir& dir, const std::string& path) {
+  constexpr std::string_view kDoor32 = "door32.sys";
+  constexpr std::string_view kDoorSys = "DOOR.SYS";
+  EntryInfo door32 = dir.Entry(kDoor32);
+  EntryInfo door_sys = dir.Entry(kDoorSys);
+  const bool has_door32 = door32.kind != EntryInfo::Kind::kMissing;
+  const bool has_door_sys = door_sys.kind != EntryInfo::Kind::kMissing;
+  if (!has_door32 && !has_door_sys) {
+    DropFileError(door, "ERROR: Drop file, " + path + ", is missing!", 103);
+  }
+  if (has_door32 && has_door_sys && door32.modified_ns == door_sys.modified_ns) {
+    DropFileError(door,
+                  "ERROR: " + path +
+                      " holds door32.sys and DOOR.SYS written at the same time; pass the one "
+                      "for this door with --dropfile!",
+                  103);
+  }
+  std::string_view name = has_door32 && (!has_door_sys || door32.modified_ns > door_sys.modified_ns)
+                              ? kDoor32
+                              : kDoorSys;
+  std::optional<std::filesystem::path> resolved = dir.Resolve(name);
+  return ReadAt(door, dir, name, resolved ? resolved->string() : path);
 }
 
 }  // namespace
@@ -117,20 +182,26 @@ std::optional<DropFile> ParseDropFile(std::string_view text) {
 }
 
 DropFile ReadDropFile(Door& door, const std::string& path) {
-  // A directory is looked into first: opening a name inside a plain file fails.
   DataDir as_dir{std::filesystem::path(path)};
-  std::optional<std::string> text = ReadAt(as_dir, "door32.sys");
-  if (!text) text = ReadAt(as_dir, "DOOR.SYS");
-  if (!text) {
+  std::string text;
+  if (as_dir.IsDirectory()) {
+    text = ReadFromDirectory(door, as_dir, path);
+  } else {
     std::filesystem::path file(path);
     std::filesystem::path parent = file.parent_path();
-    text = ReadAt(DataDir(parent.empty() ? std::filesystem::path(".") : parent),
-                  file.filename().string());
+    text = ReadAt(door, DataDir(parent.empty() ? std::filesystem::path(".") : parent),
+                  file.filename().string(), path);
   }
-  if (!text) DropFileError(door, "ERROR: Drop file, " + path + ", is missing!", 103);
-  std::optional<DropFile> drop = ParseDropFile(*text);
+  std::optional<DropFile> drop = ParseDropFile(text);
   if (!drop) {
     DropFileError(door, "ERROR: " + path + " is neither a door32.sys nor a DOOR.SYS file!", 201);
+  }
+  // The game numbers its nodes in one byte: node 1000 would run as node 100.
+  if (drop->Node < 0 || drop->Node > 255) {
+    DropFileError(door,
+                  "ERROR: Drop file, " + path + ", names node " + std::to_string(drop->Node) +
+                      "; the game's nodes are 0 to 255!",
+                  201);
   }
   return *drop;
 }

@@ -24,7 +24,8 @@ class Door;
 ///
 /// Lines end in CR LF or LF; blanks (and a DOS end-of-file byte) at a line's end are dropped.
 /// Lines after the last one used are ignored, and lines missing at the end (or left empty) read
-/// as: no name, node 1, 60 minutes, ANSI.  A number that is not a whole number reads as 0.
+/// as: no name, node 1, 60 minutes, ANSI.  A time line that holds no whole number reads as a
+/// missing one; any other number line that is not a whole number reads as 0.
 struct DropFile {
   enum class Format { kDoor32, kDoorSys };
   Format FileFormat = Format::kDoor32;
@@ -39,9 +40,11 @@ struct DropFile {
 std::optional<DropFile> ParseDropFile(std::string_view text);
 
 /// Reads the drop file at `path`: the file itself, or when `path` is a directory, door32.sys or
-/// else DOOR.SYS in it (either name in any case).  A file that cannot be read ends the module
-/// with run-time error 103, one in neither format with 201, each with its message on the local
-/// screen.
+/// DOOR.SYS in it (either name in any case), the newer of the two when both are there.  Only a
+/// regular file of at most 64 KiB is read, never through a symbolic link.  A file that cannot be
+/// read (missing, a link, a FIFO, a device, too large) and two equally new files end the module
+/// with run-time error 103; one in neither format, or naming a node outside 0..255, with 201;
+/// each with its message, which says what stands there, on the local screen.
 DropFile ReadDropFile(Door& door, const std::string& path);
 
 }  // namespace keldo

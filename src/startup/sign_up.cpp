@@ -64,8 +64,11 @@ int SignUp(Visit& visit, DoorSetup& setup, const CallerNames& caller) {
   cop.Alias = SignUpAlias(caller.Handle);
   cop.RealName = WithoutControlBytes(caller.RealName, player::RealName.width);
   // An alias that is no name, reads as a message's end line or marks a free slot cannot be
-  // a player's: the caller is turned away as without ENROL.
-  if (NameKey(cop.Alias).empty() || cop.Alias == kEndLine || cop.Alias == kOpenAccount) {
+  // a player's, and one his handle would not play at his next call (a handle with colour codes,
+  // control bytes or more characters than an alias holds) would sign him up again and again:
+  // the caller is turned away as without ENROL.
+  if (NameKey(cop.Alias).empty() || cop.Alias == kEndLine || cop.Alias == kOpenAccount ||
+      !AliasIsHandle(cop.Alias, caller.Handle)) {
     TurnAway(visit, setup, "turned away: the BBS handle gives no alias to sign up with",
              {"`%The BBS gives Zeltor no name to sign you up with.", "",
               "`3Ask the sysop to give you a handle on the BBS, then call again."});

@@ -182,7 +182,11 @@ void StartUp(Visit& visit, const StartOptions& options) {
     visit.StartDay = today;
   }
   if (caller) {
-    std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller);
+    // REALNAMES ON lets the real name pick the record: read before DoorStart with the other
+    // keywords that change what happens before it (a file that is missing or invalid leaves it
+    // off, and DoorStart then stops the run as it always has).
+    const MatchRules rules{.RealNames = early && early->RealNames};
+    std::optional<int> found = FindCallersPlayer(door, visit.PlayerFileName, *caller, rules);
     if (!found && !(early && early->Enrol)) NoRecordFor(visit, setup, *caller);
     // ENROL ON: the caller becomes a new cop, then plays him as if he had had the record.
     if (!found) found = SignUp(visit, setup, *caller);

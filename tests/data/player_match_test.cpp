@@ -12,11 +12,24 @@ namespace {
 
 using testing::MakePlayer;
 
-TEST(NameKey, DropsColourCodesBlanksAndCase) {
+TEST(NameKeys, ARecordsNameLosesItsColourCodesACallersOnlyItsBlanks) {
   EXPECT_EQ(NameKey("`!Vera `3Vice "), "VERA VICE");
-  EXPECT_EQ(NameKey("  vera vice"), "VERA VICE");
   EXPECT_EQ(NameKey("`%`!"), "");
   EXPECT_EQ(NameKey("Joe`"), "JOE");  // a backtick at the end takes nothing with it
+  EXPECT_EQ(CallerNameKey("  vera vice\t"), "VERA VICE");
+  EXPECT_EQ(CallerNameKey("S`1arge"), "S`1ARGE");
+}
+
+TEST(NameKeys, NoHandlePlaysAFreeSlot) {
+  for (const char* alias : {"", "   ", "`!", "\xAEOPEN ACCOUNT\xAF", " `4\xAEopen account\xAF "}) {
+    EXPECT_FALSE(AliasIsHandle(alias, alias)) << alias;
+    EXPECT_FALSE(AliasIsHandle(alias, NameKey(alias))) << alias;
+  }
+  EXPECT_TRUE(AliasIsHandle("OPEN ACCOUNT", "open account"));
+  EXPECT_TRUE(SameAlias("`!Sarge", " SARGE"));
+  EXPECT_TRUE(SameAlias("`!Sarge", "S`1arge")) << "two aliases lose their colour codes alike";
+  EXPECT_FALSE(SameAlias("Sarge", "Sarge2"));
+  EXPECT_FALSE(SameAlias("`!", ""));
 }
 
 PlayerRecord Named(std::string_view alias, std::string_view real_name) {
@@ -25,69 +38,68 @@ PlayerRecord Named(std::string_view alias, std::string_view real_name) {
   return record;
 }
 
-struct MatchCase {
+// The game has Sarge (real name Sam Sysop), a free slot a retired player's real name was left
+// in, and Evil's own record.  BBS users try to play Sarge.
+struct CallerCase {
   const char* name;
-  const char* alias;
-  const char* real_name;
   const char* handle;
-  const char* caller_name;
-  int strength;
+  const char* real_name;
+  std::optional<int> plays;             // REALNAMES OFF, the default
+  std::optional<int> plays_real_names;  // REALNAMES ON
 };
 
-class MatchStrengthTest : public ::testing::TestWithParam<MatchCase> {};
-
-TEST_P(MatchStrengthTest, RanksTheMatch) {
-  const MatchCase& c = GetParam();
-  EXPECT_EQ(MatchStrength(Named(c.alias, c.real_name), {c.handle, c.caller_name}), c.strength);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MatchStrengthTest,
-    ::testing::Values(
-        MatchCase{"alias_is_handle", "`!Vera", "Vera Vice", "vera", "Someone Else", 4},
-        MatchCase{"colour_codes_in_the_handle", "Vera", "", "`4VERA`0", "", 4},
-        MatchCase{"real_names", "Sarge", "Vera Vice", "Vix", "vera vice", 3},
-        MatchCase{"alias_is_real_name", "Vera Vice", "Somebody", "Vix", "Vera Vice", 2},
-        MatchCase{"real_name_is_handle", "Sarge", "Vix", "vix", "Vera Vice", 1},
-        MatchCase{"no_match", "Sarge", "Sam Stone", "Vix", "Vera Vice", 0},
-        MatchCase{"part_of_a_name_is_no_match", "Vera", "Vera Vice", "Ver", "Vera Vic", 0},
-        MatchCase{"empty_names_match_nothing", "", "", "", "", 0},
-        MatchCase{"an_empty_alias_is_not_an_empty_handle", "`!", "Sam Stone", "", "Vera Vice", 0}),
-    testing::CaseName<MatchCase>);
-
-class FindCallersPlayerTest : public ::testing::Test {
+class CallerMatchTest : public ::testing::TestWithParam<CallerCase> {
  protected:
   void SetUp() override {
-    std::vector<PlayerRecord> players;
-    for (int i = 0; i < 6; ++i) players.push_back(MakePlayer(i, "Cop" + std::to_string(i)));
-    players[1] = Named("Vix", "Vera Vice");  // her real name is another's alias
-    players[3] = Named("`!Vera `3Vice", "Ann Other");
-    players[4] = Named("Harry", "Harold Vance");
-    players[5] = Named("Harry", "Harry Twin");  // the same alias again: the first one plays
-    testing::WritePlayerFile(fixture.file("ZELTOR.DAT"), players);
+    testing::WritePlayerFile(
+        fixture.file("ZELTOR.DAT"),
+        {Named("`!Sarge", "Sam Sysop"), Named("\xAEOPEN ACCOUNT\xAF", "Old Timer"),
+         Named("Evil", "Ed Villain"), Named("", "Nobody Here")});
   }
-
-  std::optional<int> Find(const char* handle, const char* real_name) {
-    return FindCallersPlayer(fixture.door, "ZELTOR.DAT", {handle, real_name});
-  }
-
   testing::DoorFixture fixture;
 };
 
-TEST_F(FindCallersPlayerTest, TheBestMatchFirstInTheFile) {
-  EXPECT_EQ(Find("vera vice", ""), 3) << "an alias with colour codes";
-  EXPECT_EQ(Find("Vix", "Vera Vice"), 1);
-  EXPECT_EQ(Find("", "Vera Vice"), 1)
-      << "her real name is player 1's; player 3's alias ranks lower";
-  EXPECT_EQ(Find("Nobody", "Vera Vice"), 1);
-  EXPECT_EQ(Find("HARRY", "Harry Twin"), 4) << "an alias beats a real name";
-  EXPECT_EQ(Find("cop2", ""), 2);
+TEST_P(CallerMatchTest, PlaysTheRecordOfHisHandleOnly) {
+  const CallerCase& c = GetParam();
+  const CallerNames caller{c.handle, c.real_name};
+  EXPECT_EQ(FindCallersPlayer(fixture.door, "ZELTOR.DAT", caller, {}), c.plays);
+  EXPECT_EQ(FindCallersPlayer(fixture.door, "ZELTOR.DAT", caller, {.RealNames = true}),
+            c.plays_real_names);
 }
 
-TEST_F(FindCallersPlayerTest, NoMatchingRecord) {
-  EXPECT_EQ(Find("Nobody", "Nobody At All"), std::nullopt);
-  EXPECT_EQ(Find("", ""), std::nullopt);
-  EXPECT_EQ(Find("Cop", ""), std::nullopt);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallerMatchTest,
+    ::testing::Values(
+        CallerCase{"his_own_handle", "Sarge", "Sam Sysop", 0, 0},
+        CallerCase{"case_and_blanks_at_the_ends", "  SARGE  ", "Whoever", 0, 0},
+        CallerCase{"a_real_name_typed_as_the_alias", "Newbie", "Sarge", std::nullopt, std::nullopt},
+        CallerCase{"a_handle_that_is_the_real_name", "Sam Sysop", "Whoever", std::nullopt,
+                   std::nullopt},
+        CallerCase{"colour_codes_in_the_handle", "S`1arge", "", std::nullopt, std::nullopt},
+        CallerCase{"the_real_name_with_real_names_on", "Sammy", "  sam sysop ", std::nullopt, 0},
+        CallerCase{"the_handle_before_the_real_name", "Evil", "Sam Sysop", 2, 2},
+        CallerCase{"open_account_in_code_page_437", "\xAEOPEN ACCOUNT\xAF", "", std::nullopt,
+                   std::nullopt},
+        CallerCase{"open_account_in_utf8",
+                   "\xC2\xAB"
+                   "OPEN ACCOUNT\xC2\xBB",
+                   "", std::nullopt, std::nullopt},
+        CallerCase{"a_free_slots_old_real_name", "Oldie", "Old Timer", std::nullopt, std::nullopt},
+        CallerCase{"an_empty_alias_is_no_empty_handle", "", "Nobody Here", std::nullopt,
+                   std::nullopt},
+        CallerCase{"part_of_a_name", "Sarg", "Sam Sysop X", std::nullopt, std::nullopt}),
+    testing::CaseName<CallerCase>);
+
+TEST(FindCallersPlayer, TheFirstOfTwoEqualAliases) {
+  testing::DoorFixture fixture;
+  std::vector<PlayerRecord> players;
+  for (int i = 0; i < 6; ++i) players.push_back(MakePlayer(i, "Cop" + std::to_string(i)));
+  players[4] = Named("Harry", "Harold Vance");
+  players[5] = Named("`2harry", "Harry Twin");
+  testing::WritePlayerFile(fixture.file("ZELTOR.DAT"), players);
+  EXPECT_EQ(FindCallersPlayer(fixture.door, "ZELTOR.DAT", {"HARRY", "Harry Twin"}, {}), 4);
+  EXPECT_EQ(FindCallersPlayer(fixture.door, "ZELTOR.DAT", {"cop2", ""}, {}), 2);
+  EXPECT_EQ(FindCallersPlayer(fixture.door, "ZELTOR.DAT", {"Cop", ""}, {}), std::nullopt);
 }
 
 }  // namespace

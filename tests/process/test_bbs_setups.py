@@ -25,6 +25,13 @@ Where each row of README's table of set-ups is run:
 | a modem: a pty pair (`COMDEVICE`, `LOCKBAUD 38400`) | here: "serial"; test_links.py |
 | door32.sys, a BBS that runs doors on a pty (`FOSSIL`) | here: "door32.sys pty" |
 | door32.sys with a socket | test_dropfile.py; here: "door32.sys socket, BBS pty" |
+| Envy: door32.sys comm type 0 on its pty (`FOSSIL`) | here: "envy: comm type 0 on a pty" |
+| Synchronet's stdio door (`UTF8 OFF`, `CLEARHOME ON`) | here: "synchronet: comm type 0 on a pty" |
+| Synchronet's DOOR.SYS (`FOSSIL`, `UTF8 OFF`, `CLEARHOME ON`) | here: "synchronet: DOOR.SYS on a pty" |
+| Synchronet's socket door (`UTF8 OFF`, `CLEARHOME ON`, `--telnet=off`) | here: "synchronet: door32.sys on a socket" |
+
+A drop file that names no line (comm type 0) is the third trap: the pty is the caller's, so his
+F10, F7, F2 and Down are no sysop's keys there, and his visit is recorded.
 """
 
 import fcntl
@@ -346,6 +353,143 @@ def door32_pty(keldo, admin, tmp):
         caller.kill()
 
 
+# --- a drop file that names no line, the caller on a pty the BBS created ---------------------
+
+F10 = b"\x1b[21~"
+DOWN = b"\x1b[B"
+
+
+def no_line_on_pty(keldo, admin, tmp, bbs):
+    """How Envy and Synchronet's stdio doors start a door: a pty of the BBS's own (the door in
+    its own session, the pty its stdin, stdout and controlling terminal) and a door32.sys of
+    comm type 0, which cannot tell that pty from the sysop's terminal.  The caller is on the pty:
+    the sysop's F10, F7, F2 and the local Down typed there are no keys of his, nothing of the
+    local console reaches him, and the visit is recorded.
+
+    envy: `FOSSIL`; door32.sys (handle 0) and a door.sys with COM1: written for the same call,
+    the door given the door32.sys file itself.
+    synchronet: no FOSSIL, `UTF8 OFF` and `CLEARHOME ON` (the BBS translates code page 437 for
+    UTF-8 callers itself); door32.sys with handle -1 in the node's directory, which the door is
+    given, beside a DOOR.SYS an earlier door left there an hour ago for another caller."""
+    name = bbs + ": door32.sys comm type 0 on the BBS's pty"
+    lines = {"envy": ["FOSSIL"], "synchronet": ["UTF8 OFF", "CLEARHOME ON"]}[bbs]
+    game = DemoGame(admin, tmp, name, lines + ["RECORD recordings"])
+    node_dir = os.path.join(tmp, bbs + "-node1")
+    os.mkdir(node_dir)
+    handle_line = {"envy": "0", "synchronet": "-1"}[bbs]
+    door32 = ["0", handle_line, "38400", bbs + " BBS", "2", "Sam Sergeant", "Sarge", "50", "45",
+              "1", "1"]
+    with open(os.path.join(node_dir, "door32.sys"), "w", newline="") as f:
+        f.write("\r\n".join(door32) + "\r\n")
+    stale = ["Y"] * 52
+    stale[0], stale[3], stale[9], stale[18], stale[19], stale[35] = \
+        "COM1:", "1", "Rita Real", "30", "GR", "Rita"
+    with open(os.path.join(node_dir, "DOOR.SYS"), "w", newline="") as f:
+        f.write("\r\n".join(stale) + "\r\n")
+    if bbs == "synchronet":
+        hour_ago = time.time() - 3600
+        os.utime(os.path.join(node_dir, "DOOR.SYS"), (hour_ago, hour_ago))
+        drop = node_dir
+    else:
+        drop = os.path.join(node_dir, "door32.sys")
+    process, master = on_pty([keldo, "--dropfile", drop], game.dir)
+    caller = Caller(master, encoding="cp437")
+    viewer = None
+    try:
+        if not reach_menu(name, caller):
+            return
+        check(caller.screen_has("Your Command Sarge"), name + ": the handle plays Sarge")
+        check(b"\x1b[?1049h" not in caller.raw and "Node 1" not in caller.rows()[STATUS_ROW],
+              name + ": no local console on the caller's pty (no screen switch, no status line)")
+        if bbs == "synchronet":
+            check(b"\x1b[2J\x1b[H" in caller.raw and b"\xe2\x96" not in caller.raw,
+                  name + ": CLEARHOME homes the cursor, the pictures stay code page 437")
+        viewer = attach(admin, game)
+        check(minutes_left(viewer) == 44, name + ": the drop file's 45 minutes",
+              repr(viewer.rows()[STATUS_ROW]))
+        before = caller.rows()
+        for key in (F10, F7, F2, DOWN):
+            caller.send(key)
+            caller.pump(0.4)
+        caller.wait_quiet(0.5, 3.0)
+        viewer.pump(0.3)
+        check(process.poll() is None, name + ": the caller's F10 ejects nobody: the door runs on")
+        check(minutes_left(viewer) == 44, name + ": the caller's F7 gives no minutes",
+              repr(viewer.rows()[STATUS_ROW]))
+        check(caller.rows() == before,
+              name + ": no chat opened (F2), no pill bought (Down): the caller's screen as it was")
+        quiet_viewer(viewer)
+        caller.send(b"q")
+        end = time.monotonic() + bounded(10)
+        while process.poll() is None and time.monotonic() < end:
+            caller.pump(0.1)
+        game.check_ended(process.poll())
+        folder = game.path("recordings")
+        casts = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+        check(len(casts) == 1 and casts[0].endswith("_node1_player0.cast"),
+              name + ": the visit is recorded", "%s" % casts)
+        if casts:
+            with open(os.path.join(folder, casts[0]), encoding="utf-8") as f:
+                check("Your Command" in f.read(), name + ": the recording holds the menu")
+    finally:
+        if viewer is not None:
+            viewer.kill()
+        kill_process(process)
+        caller.close()
+
+
+def synchronet_form(keldo, admin, tmp, form):
+    """Synchronet's two other forms, with README's lines: DOOR.SYS (52 lines, COM1:) on its pty
+    with `FOSSIL`; door32.sys of comm type 2 on the loopback socket it relays itself (stdin and
+    stdout /dev/null), `--telnet=off`.  Either way code page 437 and the cursor homed."""
+    name = "synchronet " + form
+    lines = (["FOSSIL"] if form == "door.sys" else []) + ["UTF8 OFF", "CLEARHOME ON"]
+    game = DemoGame(admin, tmp, name, lines)
+    node_dir = os.path.join(tmp, "synchronet-node-" + form.replace(".", "-"))
+    os.mkdir(node_dir)
+    process = bbs_end = None
+    try:
+        if form == "door.sys":
+            drop = ["Y"] * 52
+            drop[0], drop[3], drop[9], drop[13], drop[18], drop[19], drop[35] = \
+                "COM1:", "1", "Sam Sergeant", "SARGEPW", "45", "GR", "Sarge"
+            path = os.path.join(node_dir, "DOOR.SYS")
+            with open(path, "w", newline="") as f:
+                f.write("\r\n".join(drop) + "\r\n")
+            os.chmod(path, 0o600)
+            process, master = on_pty([keldo, "--dropfile", node_dir + "//DOOR.SYS"], game.dir)
+            caller = Caller(master, encoding="cp437")
+        else:
+            ours, theirs = socket.socketpair()
+            caller = Caller(ours.detach())
+            fd = theirs.fileno()
+            with open(os.path.join(node_dir, "door32.sys"), "w", newline="") as f:
+                f.write("\r\n".join(["2", str(fd), "38400", "Synchronet BBS for Linux", "2",
+                                      "Sam Sergeant", "Sarge", "50", "45", "1", "1"]) + "\r\n")
+            process = subprocess.Popen(
+                [keldo, "--dropfile", node_dir + "/door32.sys", "--telnet=off"], cwd=game.dir,
+                pass_fds=[fd], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, start_new_session=True)
+            theirs.close()
+        bbs_end = caller
+        if not reach_menu(name, caller):
+            return
+        check(caller.screen_has("Your Command Sarge"), name + ": the handle plays Sarge")
+        check(IAC_WILL_ECHO not in caller.raw, name + ": no telnet: the BBS does it")
+        check(b"\x1b[2J\x1b[H" in caller.raw and b"\xe2\x96" not in caller.raw,
+              name + ": CLEARHOME homes the cursor, the pictures stay code page 437")
+        caller.send(b"q")
+        end = time.monotonic() + bounded(10)
+        while process.poll() is None and time.monotonic() < end:
+            caller.pump(0.1)
+        game.check_ended(process.poll())
+    finally:
+        if process is not None:
+            kill_process(process)
+        if bbs_end is not None:
+            bbs_end.close()
+
+
 def main():
     return run_cases(check, "keldo-setups-", [
         ("stdio FOSSIL", partial(stdio_pty, keyword="FOSSIL")),
@@ -357,6 +501,10 @@ def main():
         ("socket telnet", socket_telnet),
         ("serial", serial),
         ("door32.sys pty", door32_pty),
+        ("envy: comm type 0 on a pty", partial(no_line_on_pty, bbs="envy")),
+        ("synchronet: comm type 0 on a pty", partial(no_line_on_pty, bbs="synchronet")),
+        ("synchronet: DOOR.SYS on a pty", partial(synchronet_form, form="door.sys")),
+        ("synchronet: door32.sys on a socket", partial(synchronet_form, form="socket")),
     ])
 
 

@@ -26,15 +26,17 @@ std::string Door32(int comm_type, int handle, const std::string& alias) {
          "\r\n38400\r\nA BBS 1.0\r\n3\r\nHarold Vance\r\n" + alias + "\r\n20\r\n45\r\n1\r\n1\r\n";
 }
 
-// A 31-line DOOR.SYS on COM<port> for "Real Name 5" (player 5's real name) on node 1.
-std::string DoorSys(int port) {
+// A DOOR.SYS on COM<port> for "Real Name 5" (player 5's real name) on node 1: of 52 lines with
+// the handle "harry" on line 36, or of 31 lines, without a handle.
+std::string DoorSys(int port, int lines = 52) {
   std::string text = "COM" + std::to_string(port) + ":\n";
-  for (int line = 2; line <= 31; ++line) {
+  for (int line = 2; line <= lines; ++line) {
     const char* value = "Y";
     if (line == 4) value = "1";
     if (line == 10) value = "Real Name 5";
     if (line == 19) value = "30";
     if (line == 20) value = "GR";
+    if (line == 36) value = "harry";
     text += std::string(value) + "\n";
   }
   return text;
@@ -284,12 +286,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunLineTest,
                                                     false}),
                          testing::CaseName<LineCase>);
 
-TEST_F(DropStartTest, ALocalDropFileIsALocalSessionWhateverCOMPORTSays) {
-  WriteFile(s.file("ZR.1"), "COMPORT 1\r\n");
+// A drop file that names no line (door32.sys comm type 0, DOOR.SYS COM0:) is what a BBS that
+// runs the door on a pty writes: the caller is on standard input/output, and only the sysop's
+// COMPORT 0 makes the session local, with the terminal's keys the sysop's.
+struct NoLineCase {
+  const char* name;
+  std::string drop;
+  const char* config;
+  bool local;
+  LinkKind kind;  // the link opened when not local
+};
+
+class NoLineTest : public ::testing::TestWithParam<NoLineCase> {};
+
+TEST_P(NoLineTest, IsACallerOnStandardInputOutputUnlessTheConfigurationSaysLocal) {
+  const NoLineCase& c = GetParam();
+  Session s;
+  testing::WriteMinimalGame(s.dir(), c.config);
+  WriteFile(s.file("node.drop"), c.drop);
   s.keyboard().Type("Q");
-  EXPECT_EQ(RunFrom(DoorSys(0)), 0);
-  EXPECT_FALSE(s.platform().opened_with.has_value());
-  EXPECT_NE(s.ScreenText().find("Your Command Harry"), std::string::npos);
+  s.CallerTypes("Q");
+  EXPECT_EQ(s.Run({"--dropfile", s.file("node.drop").string()}), 0);
+  EXPECT_EQ(s.platform().opened_with.has_value(), !c.local);
+  if (c.local) {
+    EXPECT_NE(s.ScreenText().find("Your Command Harry"), std::string::npos);
+    EXPECT_EQ(s.received(), "");
+  } else {
+    ASSERT_TRUE(s.platform().opened_with.has_value());
+    EXPECT_EQ(s.platform().opened_with->kind, c.kind);
+    EXPECT_FALSE(s.platform().opened_with->telnet);
+    EXPECT_NE(s.received().find("Your Command "), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoLineTest,
+    ::testing::Values(NoLineCase{"door32_under_fossil", Door32(0, 0, "harry"), "FOSSIL\r\n", false,
+                                 LinkKind::kFossil},
+                      NoLineCase{"door32_handle_minus_1_under_xfossil", Door32(0, -1, "harry"),
+                                 "XFOSSIL\r\n", false, LinkKind::kFossilReady},
+                      NoLineCase{"door32_without_fossil", Door32(0, 0, "harry"), "STATUS ON\r\n",
+                                 false, LinkKind::kFossil},
+                      NoLineCase{"door32_over_socket_and_comport_1", Door32(0, 0, "harry"),
+                                 "SOCKET\r\nCOMPORT 1\r\n", false, LinkKind::kFossil},
+                      NoLineCase{"doorsys_com0_under_fossil", DoorSys(0), "FOSSIL\r\n", false,
+                                 LinkKind::kFossil},
+                      NoLineCase{"door32_comport_0_is_local", Door32(0, 0, "harry"),
+                                 "COMPORT 0\r\n", true, LinkKind::kFossil},
+                      NoLineCase{"doorsys_comport_0_is_local", DoorSys(0),
+                                 "FOSSIL\r\nCOMPORT 0\r\n", true, LinkKind::kFossil}),
+    testing::CaseName<NoLineCase>);
+
+// The real name picks the record only with REALNAMES ON: a 31-line DOOR.SYS has no handle.
+TEST(DropStart, TheRealNamePlaysOnlyWithRealNamesOn) {
+  struct Case {
+    const char* config;
+    bool plays;
+  };
+  for (const Case& c : {Case{"FOSSIL\r\n", false}, Case{"FOSSIL\r\nREALNAMES OFF\r\n", false},
+                        Case{"FOSSIL\r\nREALNAMES ON\r\n", true}}) {
+    Session s;
+    testing::WriteMinimalGame(s.dir(), c.config);
+    WriteFile(s.file("DOOR.SYS"), DoorSys(1, 31));
+    s.CallerTypes("Q");
+    EXPECT_EQ(s.Run({"--dropfile", s.file("DOOR.SYS").string()}), 0) << c.config;
+    const std::string shown = Plain(s.received());
+    EXPECT_EQ(shown.find("Your Command Harry") != std::string::npos, c.plays) << c.config;
+    EXPECT_EQ(shown.find("There is no cop called Real Name 5") != std::string::npos, !c.plays)
+        << c.config;
+  }
+}
+
+TEST(DropStart, AnInvalidRealNamesValueStopsTheModuleBeforeThePlayerIsLookedUp) {
+  Session s;
+  testing::WriteMinimalGame(s.dir(), "FOSSIL\r\nREALNAMES YES\r\n");
+  WriteFile(s.file("door32.sys"), Door32(2, 300, "Nobody"));
+  EXPECT_EQ(s.Run({"--dropfile", s.file("door32.sys").string()}), 0);
+  EXPECT_NE(s.ScreenText().find("ERROR: Invalid parameter"), std::string::npos);
+  EXPECT_FALSE(s.platform().opened_with.has_value()) << "no caller turned away on a bad file";
+  ASSERT_FALSE(s.platform().logged().empty());
+  EXPECT_NE(s.platform().logged().back().line.find("invalid value for REALNAMES"),
+            std::string::npos);
 }
 
 TEST(StartOptions, ABadOptionIsAParameterOutOfRange) {

@@ -50,7 +50,7 @@ class SignUpTest : public ::testing::Test {
 
 TEST_F(SignUpTest, ANewCallerBecomesAPatrolmanAndPlaysHim) {
   s.CallerTypes("f12a3\r1234\rQ");  // F, a PIN too short (refused), then 1234; then quit
-  ASSERT_EQ(RunFrom(Door32("Night\x07Owl", "Nora Owl")), 0);
+  ASSERT_EQ(RunFrom(Door32("NightOwl", "Nora Owl")), 0);
   std::string shown = Plain(s.received());
   size_t screen = shown.find("Welcome to Zeltor, recruit!");
   ASSERT_NE(screen, std::string::npos) << shown;
@@ -143,6 +143,31 @@ TEST_F(SignUpTest, AHandleThatGivesNoAliasIsTurnedAway) {
   EXPECT_NE(Plain(s.received()).find("no name to sign you up with"), std::string::npos);
   EXPECT_TRUE(ReadFile(s.file("ZELTOR.DAT")) == players_);
 }
+
+// The drop-file start takes nothing out of a handle but the blanks at its ends, so a handle the
+// alias made of it would not play again is not signed up: its caller would sign up anew at
+// every call.
+struct UnplayableHandle {
+  const char* name;
+  const char* handle;
+};
+
+class SignUpUnplayable : public SignUpTest,
+                         public ::testing::WithParamInterface<UnplayableHandle> {};
+
+TEST_P(SignUpUnplayable, IsTurnedAwayWithNothingWritten) {
+  ASSERT_EQ(RunFrom(Door32(GetParam().handle)), 0);
+  EXPECT_NE(Plain(s.received()).find("no name to sign you up with"), std::string::npos);
+  EXPECT_EQ(s.received().find("recruit"), std::string::npos) << "nothing asked";
+  EXPECT_TRUE(ReadFile(s.file("ZELTOR.DAT")) == players_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignUpUnplayable,
+                         ::testing::Values(UnplayableHandle{"colour_codes", "N`1ewbie"},
+                                           UnplayableHandle{"a_control_byte", "Night\x07Owl"},
+                                           UnplayableHandle{"longer_than_an_alias",
+                                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
+                         testing::CaseName<UnplayableHandle>);
 
 TEST_F(SignUpTest, WithoutEnrolTheCallerIsTurnedAwayAsBefore) {
   WriteFile(s.file("ZR.1"), "ENROL OFF\r\n");

@@ -28,7 +28,10 @@ struct DropLine {
 /// What start-up fixes once, before the door starts: start-up builds it from the command line and
 /// hands it to DoorStart, which keeps it unchanged for the rest of the run.
 struct DoorSetup {
-  std::string ConfigName;       // the door configuration file, read by DoorStart
+  std::string ConfigName;  // the door configuration file, read by DoorStart
+  /// The configuration's text when start-up has just read it (PeekDoorConfig): DoorStart takes
+  /// it instead of reading the file a second time.
+  std::optional<std::string> ConfigText;
   uint8_t ComPort = 0;          // the seventh parameter; the configuration's COMPORT overrides it
   uint8_t GraphicsMode = 0;     // 3 is colour ANSI
   bool ForceLocal = false;      // the test flag "1"

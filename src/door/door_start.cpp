@@ -104,16 +104,18 @@ std::optional<std::string> ConfigText(Door& door, std::string_view config_name) 
 
 }  // namespace
 
-std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name) {
+std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name,
+                                         std::optional<std::string>* text_read) {
   std::optional<std::string> text = ConfigText(door, config_name);
+  if (text_read != nullptr) *text_read = text;
   if (!text) return std::nullopt;
   DoorConfigParse parse = ParseDoorConfig(*text);
   if (parse.error != DoorConfigError::kNone) return std::nullopt;
   return parse.config;
 }
 
-void ReadDoorConfig(Door& door, std::string_view config_name) {
-  std::optional<std::string> text = ConfigText(door, config_name);
+void ReadDoorConfig(Door& door, std::string_view config_name, std::optional<std::string> text) {
+  if (!text) text = ConfigText(door, config_name);
   if (!text) {
     Bells(door);
     std::string line = "ERROR: Configuration file, ";
@@ -143,7 +145,8 @@ void DoorStart(Door& door, const DoorSetup& setup) {
   NoteActivity(door);
   ExitOf(door).DoorStopInstalled = true;
 
-  ReadDoorConfig(door, setup.ConfigName);
+  ReadDoorConfig(door, setup.ConfigName, std::move(SetupOf(door).ConfigText));
+  SetupOf(door).ConfigText.reset();
   const uint8_t port = door.config().ComPort.value_or(setup.ComPort);
   DoorOutput& output = OutputOf(door);
   output.LocalSession = IsLocalSession(door, port);

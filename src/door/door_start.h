@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "door/door_config.h"
@@ -21,12 +22,16 @@ void DoorStart(Door& door, const DoorSetup& setup);
 /// door's configuration (and the local screen's colour display).  A missing file ends the
 /// module with run-time error 103, a value outside its list (DoorConfigError) with
 /// the invalid-parameter message and exit code 0 (the lines before it applied).
-void ReadDoorConfig(Door& door, std::string_view config_name);
+/// With `text`, that is the file's text, read just before.
+void ReadDoorConfig(Door& door, std::string_view config_name,
+                    std::optional<std::string> text = std::nullopt);
 
 /// The configuration ReadDoorConfig would read, for start-up's steps before DoorStart (ENROL,
 /// NEWDAY): nothing is shown, nothing of the door changes, and a file that cannot be read or
 /// holds an invalid value gives nullopt (DoorStart then ends the module as it always has).
-std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name);
+/// `text` (optional) receives the text read, for DoorSetup::ConfigText.
+std::optional<DoorConfig> PeekDoorConfig(Door& door, std::string_view config_name,
+                                         std::optional<std::string>* text = nullptr);
 
 /// The limits start-up checks only once the line is open and the exit procedure is installed:
 /// the node number the status line names and the minutes the caller is allowed.

@@ -247,8 +247,8 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
   }
   // Opened without blocking: a FIFO or a device put where a data file belongs would otherwise
   // hold the node in open() for good, with the file's lock taken.  Only a regular file is a data
-  // file; the blocking mode comes back for it (F_SETFL sets every status flag: of those this
-  // open gave, only O_APPEND stays).
+  // file, and on a regular file O_NONBLOCK changes nothing (reads and writes of its data wait
+  // for the disk whatever the flag says), so the descriptor keeps it: no fcntl to clear it.
   int fd = -1;
   auto open_file = [&](const std::filesystem::path& path, int more) {
     fd = ::open(path.c_str(), flags | more | O_NONBLOCK, 0666);
@@ -289,8 +289,7 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
   if (fd < 0) return std::nullopt;
   UniqueFd owned(fd);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      ::fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
   return File(std::move(owned), dir.faults() == nullptr ? nullptr : dir.faults()->Track(name),
@@ -397,6 +396,9 @@ std::optional<std::string> File::ReadAll(size_t limit) const {
 }
 
 int64_t File::Size() const {
+  // Right after the open nothing has been written through this file: the open's own look at it
+  // is its size (its lock keeps the other nodes' writes out).
+  if (size_at_open_ >= 0) return size_at_open_;
   struct stat st;
   if (::fstat(fd_.get(), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);

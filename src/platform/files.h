@@ -159,6 +159,7 @@ class File {
   /// kind of file has a size beyond which it cannot be the game's, and nothing is read into
   /// memory past it.
   std::optional<std::string> ReadAll(size_t limit) const;
+  /// The file's size: the open's own look at it until something is written through this file.
   int64_t Size() const;
   /// Cuts the file to `size` bytes; false on error.
   bool Truncate(int64_t size) const;

@@ -168,8 +168,11 @@ void StartUp(Visit& visit, const StartOptions& options) {
   // reads the configuration.  Test mode changes no record, so it neither signs up nor turns
   // the day.
   std::optional<DoorConfig> early;
-  if (!test_mode)
-    early = PeekDoorConfig(door, std::string(game_file::kConfig.prefix()) + visit.Param(1));
+  std::optional<std::string> early_text;
+  if (!test_mode) {
+    early = PeekDoorConfig(door, std::string(game_file::kConfig.prefix()) + visit.Param(1),
+                           &early_text);
+  }
   if (early && early->NewDay) {
     // Before any record is read, so the player starts the day with the others.
     StartNewDay(door, visit.PlayerFileName);
@@ -206,6 +209,10 @@ void StartUp(Visit& visit, const StartOptions& options) {
   // A caller who signed up is on the line already.
   if (!door.exit_step().DoorStopInstalled) {
     CompleteSetup(visit, setup);
+    // Read a moment ago, with no wait for the caller since (a sign-up reads it afresh).
+    if (setup.ConfigName == std::string(game_file::kConfig.prefix()) + visit.Param(1)) {
+      setup.ConfigText = std::move(early_text);
+    }
     DoorStart(door, setup);
   }
 

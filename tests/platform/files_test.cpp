@@ -151,6 +151,42 @@ TEST(FileTest, ReadAllReadsEveryByteUpToTheEnd) {
 
 // A file larger than the limit is refused without being read into memory, also when another
 // node's append after the open took it past the limit; one of exactly the limit is read whole.
+// Size answers from the open's own look at the file until something is written through it:
+// then it is the file's size now, whatever was written, cut or appended.  A descriptor opened
+// without blocking writes and appends as any other to a regular file.
+TEST(FileTest, SizeFollowsWhatIsWrittenThroughTheFile) {
+  TempDir dir;
+  DataDir data(dir.path());
+  const struct {
+    const char* what;
+    OpenMode mode;
+    std::function<bool(const File&)> change;
+    int64_t size;
+  } cases[] = {
+      {"nothing written", OpenMode::kReadWrite, [](const File&) { return true; }, 5},
+      {"a record past the end", OpenMode::kReadWrite,
+       [](const File& f) {
+         const uint8_t bytes[4] = {1, 2, 3, 4};
+         return f.WriteAt(8, bytes);
+       },
+       12},
+      {"cut short", OpenMode::kReadWrite, [](const File& f) { return f.Truncate(2); }, 2},
+      {"appended to", OpenMode::kAppend, [](const File& f) { return f.Write("678"); }, 8},
+      {"made afresh", OpenMode::kCreate, [](const File& f) { return f.Write("ab"); }, 2},
+  };
+  for (const auto& c : cases) {
+    testing::WriteFile(dir.path() / "DATA.1", "12345");
+    std::optional<File> file = File::Open(data, "DATA.1", c.mode);
+    ASSERT_TRUE(file.has_value()) << c.what;
+    EXPECT_EQ(file->Size(), c.mode == OpenMode::kCreate ? 0 : 5) << c.what;
+    ASSERT_TRUE(c.change(*file)) << c.what;
+    EXPECT_EQ(file->Size(), c.size) << c.what;
+    file->Close();
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "DATA.1"), static_cast<uintmax_t>(c.size))
+        << c.what;
+  }
+}
+
 TEST(FileTest, ReadAllRefusesAFileOverItsLimit) {
   TempDir dir;
   DataDir data(dir.path());

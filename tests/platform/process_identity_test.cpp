@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -73,6 +75,31 @@ TEST(ProcessIdentity, WhatDoesNotNameThisProcessExactly) {
     EXPECT_FALSE(ProcessStillRuns(garbage)) << garbage;
   }
   EXPECT_FALSE(ProcessStillRuns(Join(own) + " extra"));
+  // Cut short or run together, as a node killed while writing its marker leaves it: not this
+  // process, and never read as a shorter number.
+  Parts cut = own;
+  cut.start = own.start + "x";
+  Parts joined = own;
+  joined.pid = own.pid + "." + own.start;
+  for (const Parts& parts : {cut, joined}) {
+    EXPECT_FALSE(ProcessStillRuns(Join(parts))) << Join(parts);
+  }
+  // Blanks of any kind separate the fields, at either end too.
+  EXPECT_TRUE(ProcessStillRuns("\t" + own.pid + "  " + own.start + "\t" + own.boot + " " +
+                               own.host + "\n"));
+}
+
+// A marker's process as the sysop's tools show it: this one, by its pid, from the first field.
+TEST(ProcessIdentity, AViewNamesTheProcessOfItsFirstField) {
+  Parts own = PartsOf(OwnProcessIdentity());
+  const std::filesystem::path here = std::filesystem::current_path();
+  ProcessView view = ViewProcess(Join(own), here);
+  EXPECT_EQ(std::to_string(view.pid), own.pid);
+  EXPECT_FALSE(view.command.empty());
+  EXPECT_EQ(view.works_in, std::optional<bool>(true));
+  for (const char* garbage : {"", "x 1 b h", "-"}) {
+    EXPECT_EQ(ViewProcess(garbage, here).pid, 0) << garbage;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "arguments.h"
 #include "base/node_number.h"
@@ -78,6 +81,108 @@ class NodeScreen {
   int bells_ = 0;
 };
 
+// A node's console, connected and answering with its first screen.
+struct Attached {
+  std::unique_ptr<ConsoleClient> client;
+  ConsoleMessage first;
+  bool open = true;  // false when the node closed the socket right after its screen
+};
+
+// Connects to node `node`'s socket in `dir` and waits for its first answer, which decides: a
+// screen, or a refusal (another viewer is attached).  None, said on `err`, when there is no
+// node, it does not answer or it refuses.
+std::optional<Attached> Connect(const std::filesystem::path& dir, int node, std::ostream& err) {
+  std::string why;
+  std::unique_ptr<ConsoleClient> client =
+      ConsoleClient::Connect(dir / ConsoleSocketName(node), &why);
+  if (!client) {
+    err << "keldo-admin: node " << node << ": " << why << '\n';
+    return std::nullopt;
+  }
+  std::optional<ConsoleMessage> first;
+  bool open = true;
+  for (int waited = 0; !first && open && waited < kFirstAnswerMs; waited += 100) {
+    struct pollfd wait {
+      client->fd(), POLLIN, 0
+    };
+    ::poll(&wait, 1, 100);
+    open = client->Receive();
+    first = client->Next();
+  }
+  if (!first) {
+    err << "keldo-admin: node " << node << " did not answer\n";
+    return std::nullopt;
+  }
+  if (first->kind == kNoticeMessage) {
+    err << "keldo-admin: node " << node << ": " << first->text << '\n';
+    return std::nullopt;
+  }
+  return Attached{std::move(client), std::move(*first), open};
+}
+
+// Where the viewer's help goes on a terminal of `size`.  A row to spare below the screen takes
+// the help line; on 80 x 25 exactly row 25 is the node's status line, and the help comes on
+// request; a smaller terminal cannot show the whole screen, and its last row says so for as
+// long as the viewer runs.
+struct HelpLayout {
+  std::string line;  // the terminal console's row below the screen; empty: help on request
+  bool too_small = false;
+};
+
+HelpLayout LayOutHelp(TerminalSize size, int node) {
+  HelpLayout layout;
+  layout.too_small =
+      size.rows > 0 && (size.columns < ScreenModel::kColumns || size.rows < ScreenModel::kRows);
+  const bool row_below = size.rows > ScreenModel::kRows && !layout.too_small;
+  if (layout.too_small) {
+    layout.line = " Terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                  " is smaller than the node's 80x25: part of it is cut off. Ctrl-] detaches";
+  } else if (row_below || size.rows == 0) {
+    layout.line = HelpLine(node);
+  }
+  return layout;
+}
+
+// Shows the node's screen on `terminal` and sends it the sysop's keys until Ctrl-] (true) or
+// until the node ends (false).
+bool RunViewer(Attached& node, LocalConsole& terminal, bool help_on_request, int node_number) {
+  ConsoleClient& client = *node.client;
+  ConsoleMessage& last = node.first;  // the node's last screen
+  bool help_shown = false;
+  NodeScreen screen;
+  screen.Take(last, terminal.screen());
+  RealClock clock;
+  bool open = node.open;
+  while (open) {
+    while (std::optional<LocalKey> key = terminal.PollKey()) {
+      if (key->ch == kDetachKey) return true;
+      if (key->ch == kHelpKey && help_on_request) {
+        help_shown = !help_shown;
+        screen.Take(last, terminal.screen());  // the node's last screen, without the help
+        continue;
+      }
+      // F10 is an eject request, which the node acts on at any prompt, not only where its key
+      // context lets the sysop's F-keys work.
+      bool sent = key->ch == 0 && key->scan == kScanF10 ? client.SendRequest(ConsoleRequest::kEject)
+                                                        : client.SendKey(*key);
+      if (!sent) open = false;
+    }
+    if (!client.Receive()) open = false;
+    while (std::optional<ConsoleMessage> message = client.Next()) {
+      if (message->kind == kFrameMessage) {
+        screen.Take(*message, terminal.screen());
+        last = std::move(*message);
+      }
+    }
+    if (help_shown) OverlayStatusRow(terminal.screen(), HelpOnRequest(node_number));
+    terminal.Present();
+    if (!open) break;
+    int fds[2] = {client.fd(), terminal.input_fd()};
+    clock.WaitReadable(fds, 1000);
+  }
+  return false;
+}
+
 }  // namespace
 
 int RunAttach(const std::vector<std::string>& args, CommandIo& io) {
@@ -92,106 +197,31 @@ int RunAttach(const std::vector<std::string>& args, CommandIo& io) {
     io.err << "keldo-admin: attach needs a terminal on standard input and output\n";
     return 1;
   }
-  std::string why;
-  std::unique_ptr<ConsoleClient> client =
-      ConsoleClient::Connect(dir / ConsoleSocketName(static_cast<int>(*node)), &why);
-  if (!client) {
-    io.err << "keldo-admin: node " << *node << ": " << why << '\n';
-    return 1;
-  }
+  const int number = static_cast<int>(*node);
+  // The terminal is taken over only once the node has answered with a screen.
+  std::optional<Attached> attached = Connect(dir, number, io.err);
+  if (!attached) return 1;
 
-  // The first answer decides: a screen, or a refusal (another viewer is attached).  The
-  // terminal is taken over only after it.
-  std::optional<ConsoleMessage> first;
-  bool open = true;
-  for (int waited = 0; !first && open && waited < kFirstAnswerMs; waited += 100) {
-    struct pollfd wait {
-      client->fd(), POLLIN, 0
-    };
-    ::poll(&wait, 1, 100);
-    open = client->Receive();
-    first = client->Next();
-  }
-  if (!first) {
-    io.err << "keldo-admin: node " << *node << " did not answer\n";
-    return 1;
-  }
-  if (first->kind == kNoticeMessage) {
-    io.err << "keldo-admin: node " << *node << ": " << first->text << '\n';
-    return 1;
-  }
-
-  // A row to spare below the screen takes the help line; on 80 x 25 exactly row 25 is the
-  // node's status line, and the help comes on request; a smaller terminal cannot show the
-  // whole screen, and its last row says so for as long as the viewer runs.
-  TerminalSize size = SizeOf(STDOUT_FILENO);
-  const bool too_small =
-      size.rows > 0 && (size.columns < ScreenModel::kColumns || size.rows < ScreenModel::kRows);
-  const bool row_below = size.rows > ScreenModel::kRows && !too_small;
-  std::string help_line;
-  if (too_small) {
-    help_line = " Terminal " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                " is smaller than the node's 80x25: part of it is cut off. Ctrl-] detaches";
-  } else if (row_below || size.rows == 0) {
-    help_line = HelpLine(static_cast<int>(*node));
-  }
-  if (too_small) {
+  const TerminalSize size = SizeOf(STDOUT_FILENO);
+  const HelpLayout help = LayOutHelp(size, number);
+  if (help.too_small) {
     io.err << "keldo-admin: attach: this terminal is " << size.columns << "x" << size.rows
            << ", smaller than the node's 80x25 screen: part of it (the status line on row 25 "
               "first) is cut off\n";
   }
   std::unique_ptr<LocalConsole> terminal =
-      OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO, help_line);
-  const bool help_on_request = help_line.empty();
-  bool help_shown = false;
-  auto show = [&] {
-    if (help_shown) OverlayStatusRow(terminal->screen(), HelpOnRequest(static_cast<int>(*node)));
-  };
-  NodeScreen screen;
-  screen.Take(*first, terminal->screen());
-  RealClock clock;
-  bool detached = false;
-  while (open && !detached) {
-    while (std::optional<LocalKey> key = terminal->PollKey()) {
-      if (key->ch == kDetachKey) {
-        detached = true;
-        break;
-      }
-      if (key->ch == kHelpKey && help_on_request) {
-        help_shown = !help_shown;
-        screen.Take(*first, terminal->screen());  // the node's last screen, without the help
-        continue;
-      }
-      // F10 is an eject request, which the node acts on at any prompt, not only where its key
-      // context lets the sysop's F-keys work.
-      bool sent = key->ch == 0 && key->scan == kScanF10
-                      ? client->SendRequest(ConsoleRequest::kEject)
-                      : client->SendKey(*key);
-      if (!sent) open = false;
-    }
-    if (detached) break;
-    if (!client->Receive()) open = false;
-    while (std::optional<ConsoleMessage> message = client->Next()) {
-      if (message->kind == kFrameMessage) {
-        screen.Take(*message, terminal->screen());
-        first = std::move(message);
-      }
-    }
-    show();
-    terminal->Present();
-    if (!open) break;
-    int fds[2] = {client->fd(), terminal->input_fd()};
-    clock.WaitReadable(fds, 1000);
-  }
+      OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO, help.line);
+  const bool detached = RunViewer(*attached, *terminal, help.line.empty(), number);
   terminal->Close();
-  if (too_small) {
+
+  if (help.too_small) {
     io.err << "keldo-admin: attach: the terminal was smaller than 80x25; part of the node's "
               "screen was not shown\n";
   }
   if (detached) {
-    io.out << "Detached from node " << *node << "; it keeps running.\n";
+    io.out << "Detached from node " << number << "; it keeps running.\n";
   } else {
-    io.out << "Node " << *node << " has ended.\n";
+    io.out << "Node " << number << " has ended.\n";
   }
   return 0;
 }

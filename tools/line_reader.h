@@ -29,7 +29,7 @@ class LineReader {
   /// The number of the line Next gave (or would have given) last, from 1.
   int64_t number() const { return number_; }
 
-  static constexpr size_t kPiece = 64 * 1024;
+  static constexpr size_t kPiece = size_t{64} * 1024;
 
  private:
   // Reads the next piece; false at the end of the file or its limit (`stop_` says which).

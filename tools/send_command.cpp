@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <filesystem>
 #include <sstream>
 
@@ -95,8 +96,10 @@ int RunSend(const std::vector<std::string>& args, CommandIo& io) {
     io.err << options_err.str();
     return 2;
   }
-  std::optional<KindLines> kind =
-      ParseKindLines(args[2], std::vector<std::string>(args.begin() + next, args.end()), io.err);
+  std::optional<KindLines> kind = ParseKindLines(
+      args[2],
+      std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(next), args.end()),
+      io.err);
   if (!kind) return 2;
 
   const std::filesystem::path dir = args[0];

@@ -247,7 +247,7 @@ std::string InputLine(Door& door, int max_len) {
     Print(door, "`$");
     std::string field;
     for (int i = 0; i < max_len + 2; ++i) field += "\x1b[;44m ";
-    field.append(static_cast<size_t>(max_len + 1), '\b');
+    field.append(static_cast<size_t>(max_len) + 1, '\b');
     WriteRaw(door, field);
     for (;;) {
       uint8_t key = ReadInputChar(door);

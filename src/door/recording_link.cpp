@@ -17,7 +17,7 @@
 namespace keldo {
 namespace {
 
-constexpr int64_t kBytesPerMegabyte = 1024 * 1024;
+constexpr int64_t kBytesPerMegabyte = int64_t{1024} * 1024;
 
 // The caller's link with the recorder beside it: every call goes on to the link, the bytes sent
 // are also recorded, and each flush of the line closes an event.

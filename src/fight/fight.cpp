@@ -53,12 +53,10 @@ void ShowFightItems(Visit& visit, FightState& fight) {
   for (int n = 0; n < fight.FightItemCount; ++n) {
     std::string number = std::to_string(n);
     std::string name = ItemName(fight.FightItems[static_cast<size_t>(n)]);
-    if (n % 2 == 0) {
-      name.resize(kLeftItemWidth, ' ');
-      Print(door, "  `3(`!" + number + "`3) `%" + name);
-    } else {
-      Print(door, "`3(`!" + number + "`3) `%" + name);
-    }
+    std::string item = n % 2 == 0 ? "  " : "";
+    if (n % 2 == 0) name.resize(kLeftItemWidth, ' ');
+    item.append("`3(`!").append(number).append("`3) `%").append(name);
+    Print(door, item);
     if (n % 2 == 1 || n == fight.FightItemCount - 1) WriteLineRaw(door, "");
   }
 }

@@ -90,6 +90,8 @@ void LineComposer::Key(uint8_t key) {
   }
   if (Dropped(key)) return;
   if (key == ' ') ++blanks_;
+  // ESC ends the editor, and so does a line begun past the last one (Overflow, below).
+  bool ending = key == kEscape;
 
   if (key == kBackspace && column_ == left_ + 1) {
     if (!word_.empty()) word_.pop_back();
@@ -116,10 +118,8 @@ void LineComposer::Key(uint8_t key) {
       Goto(left_, row_);
       Raw(kMarker);
       if (current_ > max_) {
-        full_ = true;
-        lines_[static_cast<size_t>(current_)].clear();
-        current_ = max_;
-        key = kEscape;
+        Overflow();
+        ending = true;
       }
     }
     word_.clear();
@@ -134,17 +134,15 @@ void LineComposer::Key(uint8_t key) {
   }
 
   line = &lines_[static_cast<size_t>(current_)];
-  if (column_ > kWrapColumn && !full_ && !word_.empty() && key != kEscape &&
+  if (column_ > kWrapColumn && !full_ && !word_.empty() && !ending &&
       (line->empty() || OnlyBlanks(*line))) {
     // The word already starts its line, so no wrap gives it more room: it is cut where the line
     // ends, left as it stands on the screen, and goes on at the start of the next line.
     Append(*line, word_);
     word_.clear();
     if (++current_ > max_) {
-      full_ = true;
-      lines_[static_cast<size_t>(current_)].clear();
-      current_ = max_;
-      key = kEscape;
+      Overflow();
+      ending = true;
     } else {
       Raw("\r\n");
       Goto(left_, row_);
@@ -158,11 +156,9 @@ void LineComposer::Key(uint8_t key) {
     if (OnlyBlanks(*line)) {
       StartLineOver(*line);  // the word is kept, though not shown again
     } else if (++current_ > max_) {
-      full_ = true;
-      lines_[static_cast<size_t>(current_)].clear();
-      current_ = max_;
-      word_.clear();
-      key = kEscape;
+      Overflow();
+      word_.clear();  // the word that did not fit is lost
+      ending = true;
     } else {
       Raw("\r\n");
       Goto(left_, row_);
@@ -170,7 +166,13 @@ void LineComposer::Key(uint8_t key) {
     }
     blanks_ = 0;
   }
-  if (key == kEscape) Finish();
+  if (ending) Finish();
+}
+
+void LineComposer::Overflow() {
+  full_ = true;
+  lines_[static_cast<size_t>(current_)].clear();
+  current_ = max_;
 }
 
 void LineComposer::Finish() {

@@ -59,6 +59,9 @@ class LineComposer {
   bool OnlyBlanks(const std::string& line) const;
   void Append(std::string& line, std::string_view text) const;
   void StartLineOver(std::string& line);
+  /// The lines are used up: the one begun past the last is dropped, the last is the one the
+  /// editor ends on, and nothing more is typed into it.
+  void Overflow();
   void Finish();
 
   int max_;

@@ -36,7 +36,8 @@ std::string Joined(const std::vector<std::string>& lines) {
   return bytes + end + "\r\n";
 }
 
-void Append(Visit& visit, int recipient, std::vector<std::string> lines, std::string_view code) {
+void Append(Visit& visit, int recipient, const std::vector<std::string>& lines,
+            std::string_view code) {
   std::string bytes = Joined(lines);
   Door& door = visit.door;
   std::string name = MessageFileName(recipient);
@@ -74,7 +75,7 @@ void WriteMessage(Visit& visit, int recipient, std::string_view kind,
   if (kind == "TRANSFER" || kind == "TAMPERED" || kind == "SABOTAGE") {
     lines.push_back(NumTextPlain(amount));
   }
-  Append(visit, recipient, std::move(lines), "df");
+  Append(visit, recipient, lines, "df");
 }
 
 void WriteNotice(Visit& visit, int recipient, std::string_view kind) {
@@ -85,13 +86,13 @@ void WriteFlirtAnswer(Visit& visit, int recipient, int flirt, int answer) {
   std::vector<std::string> lines = Header(visit, "FLIRT ANSWER", Alias(visit), visit.CurrentPlayer);
   lines.push_back(NumTextPlain(flirt));
   lines.push_back(NumTextPlain(answer));
-  Append(visit, recipient, std::move(lines), "Data1");
+  Append(visit, recipient, lines, "Data1");
 }
 
 void WriteSabotageNotice(Visit& visit, int recipient, int hours) {
   std::vector<std::string> lines = Header(visit, "SABOTAGE", Alias(visit), PlayerNo(visit));
   lines.push_back(NumTextPlain(hours));
-  Append(visit, recipient, std::move(lines), "df");
+  Append(visit, recipient, lines, "df");
 }
 
 }  // namespace keldo

@@ -1,13 +1,14 @@
 #include "messages/message_window.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/text.h"
-#include "data/player_file.h"
 #include "door/door.h"
 #include "door/door_input.h"
 #include "door/door_output.h"
+#include "game/own_record.h"
 #include "game/prompts.h"
 #include "game/visit.h"
 #include "messages/compose_lines.h"
@@ -149,10 +150,9 @@ void WaitFor(Door& door, std::string_view keys) {
 
 // A reply is sent when it holds some text and its last line with text is not "/a" or "/A".
 bool Sendable(const std::vector<std::string>& lines) {
-  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-    if (!line->empty()) return *line != "/a" && *line != "/A";
-  }
-  return false;
+  auto last = std::find_if(lines.rbegin(), lines.rend(),
+                           [](const std::string& line) { return !line.empty(); });
+  return last != lines.rend() && *last != "/a" && *last != "/A";
 }
 
 void Reply(Visit& visit, const Message& m) {
@@ -177,6 +177,19 @@ void Reply(Visit& visit, const Message& m) {
   }
   WaitFor(door, "\r");
   Print(door, "`1");
+}
+
+// The end of a delivery, after its last message.  The answers given in the window (a partner
+// request accepted or refused, a flirt answered) changed the record after the inbox saved the
+// message's own effects, so it is saved once more; then the window goes and the prompt is back
+// on its row.
+void CloseWindow(Visit& visit, MessageWindow& window) {
+  Door& door = visit.door;
+  SaveOwnRecord(visit);
+  window.drawn = false;
+  ClearLines(door, 1, kHeaderRow, kFooterRow);
+  GotoXY(door, 1, kPromptRow);
+  CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
 }
 
 }  // namespace
@@ -238,13 +251,7 @@ void ShowMessage(Visit& visit, Message& m, bool more_messages, MessageWindow& wi
     GotoXY(door, kTextColumn, kFirstTextRow);
   }
 
-  if (!more_messages) {
-    WritePlayerRecord(door, visit.PlayerFileName, visit.CurrentPlayer, visit.Record);
-    window.drawn = false;
-    ClearLines(door, 1, kHeaderRow, kFooterRow);
-    GotoXY(door, 1, kPromptRow);
-    CommandPrompt(door, PromptType::kPocket, PromptFlag::kInPlace);
-  }
+  if (!more_messages) CloseWindow(visit, window);
 }
 
 }  // namespace keldo

@@ -176,8 +176,8 @@ DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id
   if (int error = PlannedError(faults_, FileOp::kCreate, name); error != 0) {
     return error == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
   }
-  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  UniqueFd fd(::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
     if (errno != EEXIST) return CreateResult::kFailed;
     // Another program has it: the name stands, though the directory's stamp is not this
     // program's to take.
@@ -186,8 +186,8 @@ DataDir::CreateResult DataDir::CreateExclusive(std::string_view name, FileId* id
     return CreateResult::kExists;
   }
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  ::close(fd);
+  bool ok = ::fstat(fd.get(), &st) == 0;
+  fd.Close();
   Changed(*path, true, checked);
   if (!ok) return CreateResult::kFailed;
   if (id != nullptr) *id = IdOf(st);
@@ -218,26 +218,6 @@ bool DataDir::Rename(std::string_view from, std::string_view to) const {
     Changed(*target, true, checked);
     return true;
   });
-}
-
-File::File(File&& other) noexcept
-    : fd_(other.fd_), faults_(other.faults_), size_at_open_(other.size_at_open_) {
-  other.fd_ = -1;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    faults_ = other.faults_;
-    size_at_open_ = other.size_at_open_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-File::~File() {
-  Close();
 }
 
 std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMode mode) {
@@ -307,19 +287,19 @@ std::optional<File> File::Open(const DataDir& dir, std::string_view name, OpenMo
     if (open_file(*path, 0)) dir.Changed(*path, true, checked);
   }
   if (fd < 0) return std::nullopt;
+  UniqueFd owned(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
     return std::nullopt;
   }
-  return File(fd, dir.faults() == nullptr ? nullptr : dir.faults()->Track(name),
+  return File(std::move(owned), dir.faults() == nullptr ? nullptr : dir.faults()->Track(name),
               static_cast<int64_t>(st.st_size));
 }
 
 int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   size_t done = 0;
   while (done < buffer.size()) {
-    ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+    ssize_t n = ::pread(fd_.get(), buffer.data() + done, buffer.size() - done,
                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -360,12 +340,12 @@ bool File::WriteBytes(const void* data, size_t size, int64_t offset) const {
     FaultPlan::Decision decision = faults_->plan->Next(FileOp::kWrite, faults_->name);
     if (decision.error != 0) {
       // What reached the disk before it filled up stays there, as after a real short write.
-      WriteFully(fd_, data, std::min(decision.bytes_first, size), offset);
+      WriteFully(fd_.get(), data, std::min(decision.bytes_first, size), offset);
       errno = decision.error;
       return false;
     }
   }
-  return WriteFully(fd_, data, size, offset);
+  return WriteFully(fd_.get(), data, size, offset);
 }
 
 bool File::WriteAt(int64_t offset, std::span<const uint8_t> bytes) const {
@@ -398,7 +378,7 @@ std::optional<std::string> File::ReadAll(size_t limit) const {
   for (;;) {
     want = std::min(want, limit + 1 - done);
     data.resize(done + want);
-    ssize_t n = ::pread(fd_, data.data() + done, want, static_cast<off_t>(done));
+    ssize_t n = ::pread(fd_.get(), data.data() + done, want, static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
@@ -420,7 +400,7 @@ int64_t File::Size() const {
   // is its size (its lock keeps the other nodes' writes out).
   if (size_at_open_ >= 0) return size_at_open_;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return -1;
+  if (::fstat(fd_.get(), &st) != 0) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 
@@ -428,16 +408,13 @@ bool File::Truncate(int64_t size) const {
   size_at_open_ = -1;
   int rc;
   do {
-    rc = ::ftruncate(fd_, static_cast<off_t>(size));
+    rc = ::ftruncate(fd_.get(), static_cast<off_t>(size));
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
 }
 
 bool File::Close() {
-  if (fd_ < 0) return true;
-  int rc = ::close(fd_);
-  fd_ = -1;
-  return rc == 0;
+  return fd_.Close();
 }
 
 }  // namespace keldo

@@ -12,8 +12,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/dir_reading.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -144,11 +146,6 @@ class DataDir {
 class File {
  public:
   File() = default;
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  ~File();
 
   static std::optional<File> Open(const DataDir& dir, std::string_view name, OpenMode mode);
 
@@ -170,11 +167,11 @@ class File {
   bool Close();
 
  private:
-  File(int fd, const PlannedFile* faults, int64_t size)
-      : fd_(fd), faults_(faults), size_at_open_(size) {}
+  File(UniqueFd fd, const PlannedFile* faults, int64_t size)
+      : fd_(std::move(fd)), faults_(faults), size_at_open_(size) {}
   bool WriteBytes(const void* data, size_t size, int64_t offset) const;
 
-  int fd_ = -1;
+  UniqueFd fd_;
   const PlannedFile* faults_ = nullptr;  // null but in tests
   // The size the open saw, for the first ReadAll (which reads on past it when the file has grown
   // since); -1 once used or written to.

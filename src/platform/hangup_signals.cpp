@@ -25,18 +25,18 @@ std::unique_ptr<HangupSignals> HangupSignals::Watch() {
     ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return nullptr;
   }
-  return std::make_unique<HangupSignals>(Made{}, fd, old_mask);
+  return std::make_unique<HangupSignals>(Made{}, UniqueFd(fd), old_mask);
 }
 
 HangupSignals::~HangupSignals() {
   Raised();
-  ::close(fd_);
+  fd_.Close();
   ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
 }
 
 bool HangupSignals::Raised() {
   struct signalfd_siginfo info;
-  while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) raised_ = true;
+  while (::read(fd_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info)) raised_ = true;
   return raised_;
 }
 

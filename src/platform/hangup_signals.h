@@ -3,6 +3,9 @@
 #include <signal.h>
 
 #include <memory>
+#include <utility>
+
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -21,7 +24,7 @@ class HangupSignals {
   HangupSignals& operator=(const HangupSignals&) = delete;
 
   /// Readable once a signal has arrived.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   /// True once either signal has arrived (stays true).
   bool Raised();
 
@@ -29,10 +32,11 @@ class HangupSignals {
   struct Made {};  // only Watch makes one
 
  public:
-  HangupSignals(Made, int fd, const sigset_t& old_mask) : fd_(fd), old_mask_(old_mask) {}
+  HangupSignals(Made, UniqueFd fd, const sigset_t& old_mask)
+      : fd_(std::move(fd)), old_mask_(old_mask) {}
 
  private:
-  int fd_;
+  UniqueFd fd_;
   sigset_t old_mask_;
   bool raised_ = false;
 };

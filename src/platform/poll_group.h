@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unique_fd.h"
+
 namespace keldo {
 
 /// Several descriptors behind one: the group's descriptor is readable while any member is
@@ -8,19 +10,16 @@ namespace keldo {
 class PollGroup {
  public:
   PollGroup();
-  ~PollGroup();
-  PollGroup(const PollGroup&) = delete;
-  PollGroup& operator=(const PollGroup&) = delete;
 
   /// -1 when the group could not be made; then members cannot be added either.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   /// Adds `member` (ignored when negative or already there).
   void Add(int member);
   /// Removes `member`; do it before closing the member.
   void Remove(int member);
 
  private:
-  int fd_;
+  UniqueFd fd_;
 };
 
 }  // namespace keldo

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/console/console_client.h"
 #include "platform/console/console_server.h"
@@ -34,8 +35,8 @@ RealPlatform::RealPlatform() : hangup_signals_(HangupSignals::Watch()), data_dir
 }
 
 RealPlatform::~RealPlatform() {
-  console_.reset();
-  if (own_tty_fd_ >= 0) ::close(own_tty_fd_);
+  console_.reset();  // before the terminal it may show on
+  own_tty_.Close();
 }
 
 LocalConsole& RealPlatform::console() {
@@ -87,19 +88,17 @@ std::unique_ptr<Link> RealPlatform::OpenLink(const LinkSettings& settings) {
     // sysop's): without LOCALSCREEN ON no terminal is the local screen, and `keldo-admin attach`
     // shows the node.  The terminal console has drawn nothing yet, so nothing reaches it.
     console_->Replace(std::make_unique<HeadlessConsole>());
-  } else if (link && OnStdio(settings.kind) && own_tty_fd_ < 0) {
+  } else if (link && OnStdio(settings.kind) && !own_tty_.valid()) {
     // Standard output is the caller's now: the sysop's screen must not be drawn there.  The
     // process's own terminal serves when it is not the caller's line too (a stdio door on a
     // pseudo-terminal usually has that as its controlling terminal).
     std::unique_ptr<LocalConsole> shown;
     if (!IsControllingTerminal(STDIN_FILENO) && !IsControllingTerminal(STDOUT_FILENO)) {
       // Only in its foreground: drawing from the background would stop the door (SIGTTOU).
-      int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (tty >= 0 && ::tcgetpgrp(tty) == ::getpgrp()) {
-        own_tty_fd_ = tty;
-        shown = OpenTerminalConsole(tty, tty);
-      } else if (tty >= 0) {
-        ::close(tty);
+      UniqueFd tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+      if (tty.valid() && ::tcgetpgrp(tty.get()) == ::getpgrp()) {
+        shown = OpenTerminalConsole(tty.get(), tty.get());
+        own_tty_ = std::move(tty);
       }
     }
     if (!shown) shown = std::make_unique<HeadlessConsole>();

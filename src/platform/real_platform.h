@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/real_clock.h"
 #include "platform/system_sysop_log.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -40,7 +41,7 @@ class RealPlatform : public Platform {
   // First, so the signals are watched before anything else starts and given back last.
   std::shared_ptr<HangupSignals> hangup_signals_;
   RealClock clock_;
-  int own_tty_fd_ = -1;  // /dev/tty while the console shows on it
+  UniqueFd own_tty_;  // /dev/tty while the console shows on it
   std::unique_ptr<ConsoleSlot> console_;
   DataDir data_dir_;
   SystemSysopLog sysop_log_{data_dir_.path()};

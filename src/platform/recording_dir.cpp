@@ -25,34 +25,12 @@ bool IsFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-RecordingFile::RecordingFile(RecordingFile&& other) noexcept
-    : fd_(other.fd_), size_(other.size_), faults_(other.faults_), name_(std::move(other.name_)) {
-  other.fd_ = -1;
-}
-
-RecordingFile& RecordingFile::operator=(RecordingFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    size_ = other.size_;
-    faults_ = other.faults_;
-    name_ = std::move(other.name_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-RecordingFile::~RecordingFile() {
-  Close();
-}
-
 void RecordingFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Close();
 }
 
 bool RecordingFile::Write(std::string_view bytes) {
-  if (fd_ < 0) {
+  if (!fd_.valid()) {
     errno = EBADF;
     return false;
   }
@@ -65,7 +43,7 @@ bool RecordingFile::Write(std::string_view bytes) {
   }
   size_t done = 0;
   while (done < allowed) {
-    ssize_t n = ::write(fd_, bytes.data() + done, allowed - done);
+    ssize_t n = ::write(fd_.get(), bytes.data() + done, allowed - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -76,8 +54,8 @@ bool RecordingFile::Write(std::string_view bytes) {
   }
   int error = planned != 0 ? planned : (errno != 0 ? errno : ENOSPC);
   // A line written in part would leave the file unreadable from there on.
-  if (done > 0 && ::ftruncate(fd_, static_cast<off_t>(size_)) == 0) {
-    ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+  if (done > 0 && ::ftruncate(fd_.get(), static_cast<off_t>(size_)) == 0) {
+    ::lseek(fd_.get(), static_cast<off_t>(size_), SEEK_SET);
   }
   errno = error;
   return false;
@@ -131,7 +109,7 @@ std::optional<RecordingFile> RecordingDir::Create(std::string_view name) const {
   if (fd < 0) return std::nullopt;
   // The mode given to open is cut by the umask; 0600 is wanted whatever it is.
   ::fchmod(fd, 0600);
-  return RecordingFile(fd, faults_, std::string(name));
+  return RecordingFile(UniqueFd(fd), faults_, std::string(name));
 }
 
 }  // namespace keldo

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -16,22 +19,16 @@ class FaultPlan;
 /// last line.  Closed when destroyed.
 class RecordingFile {
  public:
-  RecordingFile(RecordingFile&& other) noexcept;
-  RecordingFile& operator=(RecordingFile&& other) noexcept;
-  RecordingFile(const RecordingFile&) = delete;
-  RecordingFile& operator=(const RecordingFile&) = delete;
-  ~RecordingFile();
-
   /// Appends `bytes`; false (errno set) when they could not all be written.
   bool Write(std::string_view bytes);
   void Close();
 
  private:
   friend class RecordingDir;
-  RecordingFile(int fd, FaultPlan* faults, std::string name)
-      : fd_(fd), faults_(faults), name_(std::move(name)) {}
+  RecordingFile(UniqueFd fd, FaultPlan* faults, std::string name)
+      : fd_(std::move(fd)), faults_(faults), name_(std::move(name)) {}
 
-  int fd_ = -1;
+  UniqueFd fd_;
   int64_t size_ = 0;  // the end of the last whole write
   FaultPlan* faults_ = nullptr;
   std::string name_;

@@ -75,13 +75,13 @@ class ScreenModel {
 
  private:
   static size_t Index(int column, int row) {
-    return static_cast<size_t>((row - 1) * kColumns + (column - 1));
+    return static_cast<size_t>(row - 1) * kColumns + static_cast<size_t>(column - 1);
   }
   Cell Blank() const;
   void LineFeed();
   void ScrollWindow();
 
-  std::array<Cell, kColumns * kRows> cells_{};
+  std::array<Cell, size_t{kColumns} * kRows> cells_{};
   int column_ = 1;
   int row_ = 1;
   int top_ = 1;

@@ -102,7 +102,7 @@ std::optional<int> ComPortOf(std::string_view line) {
 }
 
 // A drop file is a few dozen short lines; a far larger one is no drop file.
-constexpr size_t kDropFileLimit = 64 * 1024;
+constexpr size_t kDropFileLimit = size_t{64} * 1024;
 
 [[noreturn]] void DropFileError(Door& door, const std::string& line, int code) {
   WriteLocalLine(door, line);

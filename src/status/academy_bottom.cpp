@@ -37,8 +37,8 @@ std::string Shaped(std::string_view shape, int16_t time) {
   return text;
 }
 
-void PutTimesRow(ScreenRow& row, int row_number, std::string_view label, std::string own,
-                 const std::string& holder, bool blank_before_record, std::string record) {
+void PutTimesRow(ScreenRow& row, int row_number, std::string_view label, const std::string& own,
+                 const std::string& holder, bool blank_before_record, const std::string& record) {
   PutWallLeft(row, row_number);
   row.Put(kShadePaint, kShadeLeft);
   row.Put(kPanelPaint, std::string(label) + own + " sec ");

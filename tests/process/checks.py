@@ -28,6 +28,11 @@ class Checks:
     def time_left(self):
         return self.deadline - (time.monotonic() - self.started)
 
+    def bounded(self, seconds):
+        """A wait of `seconds`, cut to the time left before the deadline (half a second at the
+        least, so a wait past the deadline still looks once)."""
+        return max(0.5, min(seconds, self.time_left()))
+
     def summary(self):
         """Prints "N passed, M failed" and returns the exit status."""
         print("%d passed, %d failed" % (self.passed, self.failed))

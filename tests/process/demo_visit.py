@@ -10,20 +10,19 @@ he uses the ATM, opens the player picker of the sabotage, looks at his status sc
 """
 
 import os
-import socket
-import subprocess
 import sys
 
 import pyte
 
-from link_caller import Caller
-from pty_screen import TerminalScreen
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from demo_game import DemoGame  # noqa: E402
+import harness  # noqa: E402
+from pty_screen import TerminalScreen  # noqa: E402
 
 # Any fixed seed makes the visit the same every time; this one is just the one the pictures use.
 SEED = "20260307"
-NODE_ARGS = ["1", "0", "0", "1", "3", "60"]  # node 1, player 0, normal mode, entry 1, ANSI, 60 min
 SARGE_PIN = "1234"
-PROMPT = "Your Command Sarge"
+PROMPT = harness.PROMPT + " Sarge"
 
 # (what is sent, what the screen must then show, the name the screen is kept under or None).
 STEPS = [
@@ -72,32 +71,17 @@ class Screen:
         self.rows = list(screen.display)
 
 
-def write_game(admin, directory):
-    """The demo game with node 1 on a socket, its waiting messages kept."""
-    result = subprocess.run([admin, "demo", directory], capture_output=True, timeout=30)
-    if result.returncode != 0:
-        raise RuntimeError("keldo-admin demo: exit %d" % result.returncode)
-    with open(os.path.join(directory, "ZR.1"), "w") as f:
-        f.write("BBSNAME Keldo Demo Board\r\nSTATUS ON\r\nSOCKET\r\n")
-
-
-def capture(keldo, admin, directory, timeout=10.0):
-    """Plays the visit in `directory` (created empty by the caller).  Returns (screens, problems,
-    exit code): the screens kept by name, a line for every step whose screen did not appear,
-    and the module's exit code after 'Q' (None when it did not end)."""
+def capture(keldo, admin, parent, name="game", add_lines=(), timeout=10.0):
+    """Plays the visit in a demo game made in `parent`/`name`, node 1 on a socket, its waiting
+    messages kept and `add_lines` added to its ZR.1.  Returns (screens, problems, exit code,
+    game): the screens kept by name, a line for every step whose screen did not appear, the
+    module's exit code after 'Q' (None when it did not end) and the game's directory."""
     keldo, admin = os.path.abspath(keldo), os.path.abspath(admin)
-    write_game(admin, directory)
-    ours, theirs = socket.socketpair()
-    caller = Caller(ours.detach())
+    game = DemoGame(None, admin, parent, name, keep_messages=True, add_lines=add_lines,
+                    zr1="BBSNAME Keldo Demo Board\r\nSTATUS ON\r\nSOCKET\r\n")
+    process, caller = harness.start_socket_node(keldo, game, env=dict(os.environ, KELDO_SEED=SEED))
     caller.screen = BbsTerminal(80, 25)
     caller.stream = pyte.Stream(caller.screen)
-    fd = theirs.fileno()
-    env = dict(os.environ, KELDO_SEED=SEED)
-    process = subprocess.Popen([keldo] + NODE_ARGS + [str(fd)], cwd=directory, env=env,
-                               pass_fds=[fd], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
-    theirs.close()
     screens = {}
     problems = []
     code = None
@@ -113,16 +97,13 @@ def capture(keldo, admin, directory, timeout=10.0):
                 screens[name] = Screen(name, caller.screen)
         if not problems:
             caller.send(b"Q")
-            try:
-                code = process.wait(timeout=timeout)
-            except subprocess.TimeoutExpired:
+            code = harness.wait_process(process, timeout)
+            if code is None:
                 problems.append("Q: the module did not end")
     finally:
         caller.close()
-        if process.poll() is None:
-            process.kill()
-            process.wait(timeout=5)
-    return screens, problems, code
+        harness.kill_process(process)
+    return screens, problems, code, game.dir
 
 
 # Screens as ANSI files for the renderer --------------------------------------------------------
@@ -166,9 +147,8 @@ def main(argv):
         print("usage: demo_visit.py KELDO KELDO-ADMIN OUTDIR", file=sys.stderr)
         return 2
     out = argv[3]
-    game = os.path.join(out, "game")
-    os.makedirs(game)
-    screens, problems, code = capture(argv[1], argv[2], game)
+    os.makedirs(out, exist_ok=True)
+    screens, problems, code, _ = capture(argv[1], argv[2], out)
     for problem in problems:
         print("demo_visit: " + problem, file=sys.stderr)
     if problems or code != 0:

@@ -6,12 +6,15 @@ record_size(admin, game) is the length of one record: the player file's size ove
 `keldo-admin players` lists."""
 
 import os
-import subprocess
+
+from harness import admin_run
 
 
 def _admin(admin, *args):
-    return subprocess.run([admin] + [str(a) for a in args], capture_output=True, text=True,
-                          timeout=30, check=True).stdout
+    code, out, err = admin_run(admin, *[str(a) for a in args])
+    if code != 0:
+        raise RuntimeError("keldo-admin %s: exit %d: %s" % (args[0], code, err.strip()))
+    return out
 
 
 def fields(admin, game, player):

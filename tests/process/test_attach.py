@@ -13,55 +13,26 @@ file goes with the node.  The idle CPU of the node is measured with and without 
 """
 
 import os
-import re
 import signal
 import socket
 import stat
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import (DETACH, F7, F10, HELP_ROW, NODE_ARGS, PROMPT, STATUS_ROW, attach,  # noqa: E402
+                     cpu_seconds, dump, kill_process, minutes_left, pump_until_exit,
+                     start_socket_node, wait_for_file)
 from link_caller import Caller  # noqa: E402
-from nodes import NODE_ARGS, Game, cpu_seconds, kill_process, start_socket_node  # noqa: E402
-from pty_screen import PtySession  # noqa: E402
 
-PROMPT = "Your Command"
-STATUS_ROW = 24  # 0-based: row 25 of the node's screen
-HELP_ROW = 25    # the viewer's own help line below it
-F7, F10 = b"\x1b[18~", b"\x1b[21~"
-DETACH = b"\x1d"  # Ctrl-]
 SOCKET_NAME = "keldo-1.sock"
 IDLE_SECONDS = float(os.environ.get("KELDO_IDLE_SECONDS", "3"))
 IDLE_CPU_LIMIT = 0.10  # seconds of CPU a waiting node may use in that time
 
 check = Checks(110.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
-
-
-def dump(rows):
-    for i, row in enumerate(rows):
-        print("   %2d|%s|" % (i, row.rstrip()))
-
-
-def wait_for_file(path, timeout):
-    end = time.monotonic() + timeout
-    while not os.path.exists(path) and time.monotonic() < end:
-        time.sleep(0.05)
-    return os.path.exists(path)
-
-
-def minutes_left(viewer):
-    match = re.search(r"(\d+):(\d\d)\s*$", viewer.rows()[STATUS_ROW])
-    return int(match.group(1)) if match else None
-
-
-def attach(admin, game):
-    return PtySession([admin, "attach", "1", game.dir], cwd=game.dir, lines=26)
+bounded = check.bounded
 
 
 def viewer_shows_node(viewer, name):
@@ -72,14 +43,6 @@ def viewer_shows_node(viewer, name):
     return shown
 
 
-def pump_until_exit(process, caller, timeout):
-    """Reads the caller's line until the node exits (it waits until its output is read)."""
-    end = time.monotonic() + timeout
-    while process.poll() is None and time.monotonic() < end:
-        caller.pump(0.1)
-    return process.poll()
-
-
 def idle_cpu(pid, pump):
     before = cpu_seconds(pid)
     pump(IDLE_SECONDS)
@@ -88,7 +51,7 @@ def idle_cpu(pid, pump):
 
 def socket_node(keldo, admin, tmp):
     name = "socket"
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     process, caller = start_socket_node(keldo, game)
     viewers = []
     try:
@@ -185,7 +148,7 @@ def socket_node(keldo, admin, tmp):
 def stale_socket_stdio_node(keldo, admin, tmp):
     """A socket file left by a crashed node; the node is a stdio door on a pty of its own."""
     name = "stale"
-    game = Game(check, admin, tmp, name, "FOSSIL\r\n")
+    game = DemoGame(check, admin, tmp, name, config="FOSSIL\r\n")
     left = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     left.bind(game.path(SOCKET_NAME))
     left.close()  # the file stays, nobody listens: what a node killed with SIGKILL leaves
@@ -224,12 +187,12 @@ def stale_socket_stdio_node(keldo, admin, tmp):
 
 def no_node(admin, tmp):
     name = "no node"
-    game = Game(check, admin, tmp, "none", "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, "none", config="SOCKET\r\n")
     result = subprocess.run([admin, "attach", "1", game.dir], capture_output=True, timeout=10,
                             stdin=subprocess.DEVNULL)
     check(result.returncode == 1, name + ": attach without a terminal fails",
           "exit %d" % result.returncode)
-    viewer = PtySession([admin, "attach", "7", game.dir], cwd=game.dir, lines=26)
+    viewer = attach(admin, game, node="7")
     try:
         status = viewer.wait_exit(bounded(5))
         text = bytes(viewer.raw).decode("utf-8", "replace")

@@ -36,7 +36,6 @@ F10, F7, F2 and Down are no sysop's keys there, and his visit is recorded.
 
 import fcntl
 import os
-import re
 import socket
 import struct
 import subprocess
@@ -47,69 +46,32 @@ from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+import harness  # noqa: E402
+from harness import (DETACH, F2, F7, F10, NODE_ARGS, PROMPT, STATUS_ROW, attach,  # noqa: E402
+                     dump, kill_process, minutes_left, pump_until_exit, start_socket_node,
+                     wait_process)
 from link_caller import Caller  # noqa: E402
-from nodes import NODE_ARGS, kill_process, wait_process  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
-PROMPT = "Your Command"
-STATUS_ROW = 24  # 0-based: row 25 of the node's screen
-F7 = b"\x1b[18~"
-F2 = b"\x1bOQ"  # ends in Q, the menu's quit key, if it were taken apart
 IAC_WILL_ECHO, IAC_WILL_SGA = b"\xff\xfb\x01", b"\xff\xfb\x03"
-DETACH = b"\x1d"
 
 check = Checks(100.0)
+bounded = check.bounded
 
 
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
+def readme_game(admin, parent, name, lines):
+    """The demo game with README's lines added to its ZR.1."""
+    return DemoGame(check, admin, parent, name, add_lines=lines)
 
 
-def dump(rows):
-    for i, row in enumerate(rows):
-        print("   %2d|%s|" % (i + 1, row.rstrip()))
+def reach_menu(name, end):
+    return harness.reach_menu(check, name, end, bounded(10))
 
 
-class DemoGame:
-    """`keldo-admin demo` and README's lines added to its ZR.1 (the demo's waiting messages
-    removed, so the menu is the first screen)."""
-
-    def __init__(self, admin, parent, name, lines):
-        self.name = name
-        self.dir = os.path.join(parent, name.replace(" ", "-").replace(".", "-"))
-        os.mkdir(self.dir)
-        made = subprocess.run([admin, "demo", self.dir], capture_output=True, timeout=30)
-        check(made.returncode == 0, name + ": keldo-admin demo", "exit %d" % made.returncode)
-        os.remove(self.path("OLM.0"))
-        with open(self.path("ZR.1"), "a", newline="") as f:
-            f.write("".join(line + "\r\n" for line in lines))
-        self.size_before = os.path.getsize(self.path("ZELTOR.DAT"))
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def check_ended(self, code):
-        check(code == 0, self.name + ": exit code 0", "exit %s" % (code,))
-        size = os.path.getsize(self.path("ZELTOR.DAT"))
-        check(size == self.size_before and not os.path.exists(self.path("KELDO.ERR")),
-              self.name + ": the record written back, no KELDO.ERR")
-
-
-def reach_menu(name, end, where="the caller"):
-    shown = end.wait_for(lambda s: s.screen_has(PROMPT), bounded(10))
-    if not check(shown, "%s: %s sees %r" % (name, where, PROMPT)):
-        dump(end.rows())
-    end.wait_quiet(0.3, 3.0)
-    return shown
-
-
-def minutes_left(viewer):
-    match = re.search(r"(\d+):(\d\d)\s*$", viewer.rows()[STATUS_ROW])
-    return int(match.group(1)) if match else None
-
-
-def attach(admin, game):
-    viewer = PtySession([admin, "attach", "1", game.dir], cwd=game.dir, lines=26)
+def attached(admin, game):
+    """`keldo-admin attach` once it shows the node's status line."""
+    viewer = attach(admin, game)
     shown = viewer.wait_for(lambda s: minutes_left(s) is not None, bounded(10))
     if not check(shown, game.name + ": keldo-admin attach shows the status line"):
         dump(viewer.rows())
@@ -139,7 +101,7 @@ def quiet_viewer(viewer):
 
 def stdio_pty(keldo, admin, tmp, keyword):
     name = "stdio " + keyword
-    game = DemoGame(admin, tmp, name, [keyword])
+    game = readme_game(admin, tmp, name, [keyword])
     caller = PtySession([keldo] + NODE_ARGS + ["1"], cwd=game.dir)
     viewer = None
     try:
@@ -147,7 +109,7 @@ def stdio_pty(keldo, admin, tmp, keyword):
             return
         check(b"\x1b[?1049h" not in caller.raw and "Node 1" not in caller.rows()[STATUS_ROW],
               name + ": no local screen on the caller's pty (no console, no status line)")
-        viewer = attach(admin, game)
+        viewer = attached(admin, game)
         before = caller.rows()
         callers_f7_gives_nothing(name, caller, viewer, caller.pump)
         check(caller.rows() == before, name + ": the caller's screen did not change")
@@ -187,7 +149,7 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
     name = ("door32.sys socket" if drop_file else "socket") + ", BBS pty" + \
         (", LOCALSCREEN ON" if local_screen else "")
     lines = ([] if drop_file else ["SOCKET"]) + (["LOCALSCREEN ON"] if local_screen else [])
-    game = DemoGame(admin, tmp, name, lines)
+    game = readme_game(admin, tmp, name, lines)
     ours, theirs = socket.socketpair()
     caller = Caller(ours.detach())
     fd = theirs.fileno()
@@ -230,9 +192,9 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
             pump_both(1.0)
             check(bytes(bbs.raw) == b"", name + ": nothing is drawn on the BBS's pty",
                   repr(bytes(bbs.raw[:80])))
-            viewer = attach(admin, game)
+            viewer = attached(admin, game)
             before = caller.rows()
-            bbs.send(F7 + F2 + b"q\r")
+            bbs.send(F7 + F2 + b"q\r")  # F2 ends in Q, the menu's quit key, if taken apart
             pump_both(1.5)
             viewer.pump(0.2)
             check(minutes_left(viewer) == 59, name + ": F7 typed on the pty gives no minutes",
@@ -258,14 +220,8 @@ def socket_with_bbs_pty(keldo, admin, tmp, local_screen, drop_file=False):
 
 def socket_telnet(keldo, admin, tmp):
     name = "socket telnet"
-    game = DemoGame(admin, tmp, name, ["SOCKET", "TELNET ON"])
-    ours, theirs = socket.socketpair()
-    caller = Caller(ours.detach())
-    fd = theirs.fileno()
-    process = subprocess.Popen([keldo] + NODE_ARGS + [str(fd)], cwd=game.dir, pass_fds=[fd],
-                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, start_new_session=True)
-    theirs.close()
+    game = readme_game(admin, tmp, name, ["SOCKET", "TELNET ON"])
+    process, caller = start_socket_node(keldo, game)
     try:
         if not reach_menu(name, caller):
             return
@@ -294,7 +250,7 @@ def socket_telnet(keldo, admin, tmp):
 def serial(keldo, admin, tmp):
     name = "serial"
     master, slave = os.openpty()
-    game = DemoGame(admin, tmp, name, ["COMDEVICE " + os.ttyname(slave), "LOCKBAUD 38400"])
+    game = readme_game(admin, tmp, name, ["COMDEVICE " + os.ttyname(slave), "LOCKBAUD 38400"])
     caller = Caller(master)
     process = subprocess.Popen([keldo] + NODE_ARGS + ["1"], cwd=game.dir,
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -319,7 +275,7 @@ def door32_pty(keldo, admin, tmp):
     """The BBS writes comm type 2 and its own socket's number (not open in the door), runs the
     door on a pty and speaks telnet itself: FOSSIL puts the caller on the pty."""
     name = "door32.sys pty"
-    game = DemoGame(admin, tmp, name, ["FOSSIL"])
+    game = readme_game(admin, tmp, name, ["FOSSIL"])
     node_dir = os.path.join(tmp, "node1")
     os.mkdir(node_dir)
     lines = ["2", "7", "38400", "Some BBS 1.0", "12", "Sam Sergeant", "sarge", "20", "45", "1",
@@ -334,7 +290,7 @@ def door32_pty(keldo, admin, tmp):
         check(caller.screen_has("Your Command Sarge"), name + ": the handle plays Sarge")
         check(IAC_WILL_ECHO not in caller.raw, name + ": no telnet on the pty")
         check(b"\x1b[?1049h" not in caller.raw, name + ": no local screen on the caller's pty")
-        viewer = attach(admin, game)
+        viewer = attached(admin, game)
         check(minutes_left(viewer) == 44, name + ": the drop file's 45 minutes",
               repr(viewer.rows()[STATUS_ROW]))
         before = caller.rows()
@@ -355,7 +311,6 @@ def door32_pty(keldo, admin, tmp):
 
 # --- a drop file that names no line, the caller on a pty the BBS created ---------------------
 
-F10 = b"\x1b[21~"
 DOWN = b"\x1b[B"
 
 
@@ -373,7 +328,7 @@ def no_line_on_pty(keldo, admin, tmp, bbs):
     given, beside a DOOR.SYS an earlier door left there an hour ago for another caller."""
     name = bbs + ": door32.sys comm type 0 on the BBS's pty"
     lines = {"envy": ["FOSSIL"], "synchronet": ["UTF8 OFF", "CLEARHOME ON"]}[bbs]
-    game = DemoGame(admin, tmp, name, lines + ["RECORD recordings"])
+    game = readme_game(admin, tmp, name, lines + ["RECORD recordings"])
     node_dir = os.path.join(tmp, bbs + "-node1")
     os.mkdir(node_dir)
     handle_line = {"envy": "0", "synchronet": "-1"}[bbs]
@@ -404,7 +359,7 @@ def no_line_on_pty(keldo, admin, tmp, bbs):
         if bbs == "synchronet":
             check(b"\x1b[2J\x1b[H" in caller.raw and b"\xe2\x96" not in caller.raw,
                   name + ": CLEARHOME homes the cursor, the pictures stay code page 437")
-        viewer = attach(admin, game)
+        viewer = attached(admin, game)
         check(minutes_left(viewer) == 44, name + ": the drop file's 45 minutes",
               repr(viewer.rows()[STATUS_ROW]))
         before = caller.rows()
@@ -420,10 +375,7 @@ def no_line_on_pty(keldo, admin, tmp, bbs):
               name + ": no chat opened (F2), no pill bought (Down): the caller's screen as it was")
         quiet_viewer(viewer)
         caller.send(b"q")
-        end = time.monotonic() + bounded(10)
-        while process.poll() is None and time.monotonic() < end:
-            caller.pump(0.1)
-        game.check_ended(process.poll())
+        game.check_ended(pump_until_exit(process, caller, bounded(10)))
         folder = game.path("recordings")
         casts = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
         check(len(casts) == 1 and casts[0].endswith("_node1_player0.cast"),
@@ -444,7 +396,7 @@ def synchronet_form(keldo, admin, tmp, form):
     stdout /dev/null), `--telnet=off`.  Either way code page 437 and the cursor homed."""
     name = "synchronet " + form
     lines = (["FOSSIL"] if form == "door.sys" else []) + ["UTF8 OFF", "CLEARHOME ON"]
-    game = DemoGame(admin, tmp, name, lines)
+    game = readme_game(admin, tmp, name, lines)
     node_dir = os.path.join(tmp, "synchronet-node-" + form.replace(".", "-"))
     os.mkdir(node_dir)
     process = bbs_end = None
@@ -479,10 +431,7 @@ def synchronet_form(keldo, admin, tmp, form):
         check(b"\x1b[2J\x1b[H" in caller.raw and b"\xe2\x96" not in caller.raw,
               name + ": CLEARHOME homes the cursor, the pictures stay code page 437")
         caller.send(b"q")
-        end = time.monotonic() + bounded(10)
-        while process.poll() is None and time.monotonic() < end:
-            caller.pump(0.1)
-        game.check_ended(process.poll())
+        game.check_ended(pump_until_exit(process, caller, bounded(10)))
     finally:
         if process is not None:
             kill_process(process)

@@ -17,16 +17,14 @@ import re
 import stat
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import DETACH, PROMPT, STATUS_ROW, attach, dump  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 NOBODY = 65534
-PROMPT = "Your Command"
-DETACH = b"\x1d"  # Ctrl-]
-STATUS_ROW = 24
 
 # The impostor: listens, takes every connection, and on the end of its standard input says how
 # many bytes it was sent.
@@ -55,15 +53,7 @@ print("received", received, flush=True)
 """
 
 check = Checks(100.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
-
-
-def dump(rows):
-    for i, row in enumerate(rows):
-        print("   %2d|%s|" % (i, row.rstrip()))
+bounded = check.bounded
 
 
 def plain(raw):
@@ -93,15 +83,12 @@ class Impostor:
             self.process.wait(timeout=5)
 
 
-def attach(admin, game):
-    return PtySession([admin, "attach", "1", game], cwd=game, lines=26)
-
-
 def run(keldo, admin, tmp):
-    game = os.path.join(tmp, "game")
-    os.mkdir(game)
-    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-    check(result.returncode == 0, "keldo-admin demo", "exit %d" % result.returncode)
+    if os.geteuid() != 0:
+        print("skipped: a process of another user needs root")
+        return
+    demo = DemoGame(check, admin, tmp, "game", keep_messages=True)
+    game = demo.dir
     # The README's set-up for nodes of several users: the group's directory, set-group-ID.
     os.chmod(tmp, 0o755)
     os.chown(game, -1, grp.getgrgid(NOBODY).gr_gid)
@@ -114,7 +101,7 @@ def run(keldo, admin, tmp):
         if not check(impostor.ready, "the impostor listens on keldo-1.sock as nobody"):
             return
         # No node yet: attach meets only the impostor.
-        viewer = attach(admin, game)
+        viewer = attach(admin, demo)
         status = viewer.wait_exit(bounded(10))
         viewer.kill()
         said = " ".join(plain(bytes(viewer.raw)).split())
@@ -141,7 +128,7 @@ def run(keldo, admin, tmp):
               "keldo-1.sock is node 1's own now, owner-only",
               "uid %d mode %o" % (info.st_uid, stat.S_IMODE(info.st_mode)))
 
-        viewer = attach(admin, game)
+        viewer = attach(admin, demo)
         try:
             seen = viewer.wait_for(lambda s: s.screen_has(PROMPT) and
                                    "Node 1" in s.rows()[STATUS_ROW], bounded(10))
@@ -160,14 +147,7 @@ def run(keldo, admin, tmp):
 
 
 def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    if os.geteuid() != 0:
-        print("skipped: a process of another user needs root")
-        print("0 passed, 0 failed")
-        return 0
-    with tempfile.TemporaryDirectory() as tmp:
-        run(keldo, admin, tmp)
-    return check.summary()
+    return run_cases(check, "keldo-impostor-", [("impostor", run)])
 
 
 if __name__ == "__main__":

@@ -18,17 +18,17 @@ import os
 import socket
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+import harness  # noqa: E402
+from harness import PROMPT, dump, kill_process, wait_process  # noqa: E402
 from link_caller import Caller  # noqa: E402
-import nodes  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(100.0)
-PROMPT = "Your Command"
 HIGH_FD = 300
 SOCKET_CONFIG = "SOCKET\r\nCOMPORT 0\r\n"  # the drop file's line must win over both
 
@@ -82,23 +82,19 @@ def start_door32(keldo, game, drop_name, text):
 
 
 def reach_menu(name, caller):
-    shown = caller.wait_for(lambda c: c.screen_has(PROMPT), 10.0)
-    if not check(shown, name + ": caller sees \"" + PROMPT + "\""):
-        print("\n".join(caller.rows()))
-    caller.wait_quiet(0.3, 3.0)
-    return shown
+    return harness.reach_menu(check, name, caller, 10.0)
 
 
 def quit_node(name, process, caller):
     caller.send(b"q")
     caller.pump(1.0)
-    status = nodes.wait_process(process, 10)
+    status = wait_process(process, 10)
     check(status == 0, name + ": exit code 0 after q", "status %s" % (status,))
 
 
 def door32_socket(keldo, admin, tmp):
     name = "door32"
-    game = nodes.Game(check, admin, tmp, name, SOCKET_CONFIG)
+    game = DemoGame(check, admin, tmp, name, config=SOCKET_CONFIG)
     process, caller = start_door32(keldo, game, "door32.sys", door32("sarge"))
     try:
         if not reach_menu(name, caller):
@@ -112,13 +108,13 @@ def door32_socket(keldo, admin, tmp):
         game.check_written_back()
         check(not os.path.exists(game.path("INALLEY.0")), name + ": the marker is gone at the end")
     finally:
-        nodes.kill_process(process)
+        kill_process(process)
         caller.close()
 
 
 def door_sys_stdio(keldo, admin, tmp):
     name = "door.sys"
-    game = nodes.Game(check, admin, tmp, name, "FOSSIL\r\n")
+    game = DemoGame(check, admin, tmp, name, config="FOSSIL\r\n")
     drop_dir = os.path.join(tmp, "node-doorsys")
     os.mkdir(drop_dir)
     with open(os.path.join(drop_dir, "door.sys"), "w", newline="") as f:
@@ -127,7 +123,7 @@ def door_sys_stdio(keldo, admin, tmp):
     try:
         shown = session.wait_for(lambda s: s.screen_has(PROMPT), 10.0)
         if not check(shown, name + ": caller on the pty sees \"" + PROMPT + "\""):
-            print("\n".join(session.rows()))
+            dump(session.rows())
             return
         session.wait_quiet(0.3, 3.0)
         check(session.screen_has("Rita"), name + ": the caller plays Rita (alias on line 36)")
@@ -143,14 +139,14 @@ def door_sys_stdio(keldo, admin, tmp):
 
 def no_record(keldo, admin, tmp):
     name = "no record"
-    game = nodes.Game(check, admin, tmp, "no-record", SOCKET_CONFIG)
+    game = DemoGame(check, admin, tmp, "no-record", config=SOCKET_CONFIG)
     text = door32("`4Newcomer", real_name="New Caller")
     with open(game.path("door32.sys"), "w", newline="") as f:
         f.write(text)
     before = digest(game.dir)
     process, caller = start_door32(keldo, game, "door32.sys", text)
     try:
-        status = nodes.wait_process(process, 10)
+        status = wait_process(process, 10)
         caller.pump(0.5)
         check(status == 0, name + ": exit code 0", "status %s" % (status,))
         check(caller.screen_has("There is no cop called Newcomer in Zeltor yet."),
@@ -164,13 +160,13 @@ def no_record(keldo, admin, tmp):
         check(after == before, name + ": no file changed",
               "%s" % sorted(set(after.items()) ^ set(before.items())))
     finally:
-        nodes.kill_process(process)
+        kill_process(process)
         caller.close()
 
 
 def second_node(keldo, admin, tmp):
     name = "two nodes"
-    game = nodes.Game(check, admin, tmp, "two-nodes", SOCKET_CONFIG)
+    game = DemoGame(check, admin, tmp, "two-nodes", config=SOCKET_CONFIG)
     with open(game.path("ZR.1"), "rb") as f:
         config = f.read()
     with open(game.path("ZR.2"), "wb") as f:
@@ -182,7 +178,7 @@ def second_node(keldo, admin, tmp):
             return
         before = digest(game.dir)
         second, second_caller = start_door32(keldo, game, "door32.2", door32("SARGE", node=2))
-        status = nodes.wait_process(second, 10)
+        status = wait_process(second, 10)
         second_caller.pump(0.5)
         check(status == 0, name + ": node 2 ends with 0", "status %s" % (status,))
         check(second_caller.screen_has("You are in the alley on another node already."),
@@ -196,7 +192,7 @@ def second_node(keldo, admin, tmp):
               "%s" % sorted(set(after.items()) ^ set(before.items())))
 
         # Node 1 is killed outright: its marker stays behind, naming a process that is gone.
-        nodes.kill_process(first)
+        kill_process(first)
         check(os.path.exists(game.path("INALLEY.0")), name + ": node 1's marker is left behind")
         started = time.monotonic()
         third, third_caller = start_door32(keldo, game, "door32.2", door32("sarge", node=2))
@@ -209,18 +205,19 @@ def second_node(keldo, admin, tmp):
         check(not leftovers, name + ": no marker or marker lock left", "%s" % leftovers)
     finally:
         for process in (first, second, third):
-            nodes.kill_process(process)
+            kill_process(process)
         for caller in (first_caller, second_caller, third_caller):
             if caller is not None:
                 caller.close()
 
 
 def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory() as tmp:
-        for run in (door32_socket, door_sys_stdio, no_record, second_node):
-            run(keldo, admin, tmp)
-    return check.summary()
+    return run_cases(check, "keldo-dropfile-", [
+        ("door32.sys on a socket", door32_socket),
+        ("DOOR.SYS on stdio", door_sys_stdio),
+        ("no record", no_record),
+        ("the player on a second node", second_node),
+    ])
 
 
 if __name__ == "__main__":

@@ -14,16 +14,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import Game, kill_process, start_socket_node, wait_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, kill_process, start_socket_node, wait_process  # noqa: E402
 
-PROMPT = "Your Command"
 NOTICE = "The door ended on an error; the sysop has been told."
 
 check = Checks(60.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
+bounded = check.bounded
 
 
 def run_visit(keldo, game, key):
@@ -44,7 +41,7 @@ def run_visit(keldo, game, key):
 
 def missing_picture(keldo, admin, tmp):
     name = "ATM0.Ans missing"
-    game = Game(check, admin, tmp, "missing", "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, "missing", config="SOCKET\r\n")
     os.remove(game.path("ATM0.Ans"))
     reached, status, caller = run_visit(keldo, game, b"A")
     check(reached, name + ": the caller reaches the menu")
@@ -61,7 +58,7 @@ def missing_picture(keldo, admin, tmp):
 
 def ordinary_visit(keldo, admin, tmp):
     name = "an ordinary visit"
-    game = Game(check, admin, tmp, "ordinary", "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, "ordinary", config="SOCKET\r\n")
     reached, status, caller = run_visit(keldo, game, b"Q")
     check(reached and status == 0, name + ": quits with 0", "status %s" % (status,))
     check(NOTICE not in caller.raw.decode("cp437", "replace"), name + ": no error line")

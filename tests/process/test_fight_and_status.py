@@ -9,28 +9,22 @@ alley back, 'B' meets the thugs and the track shoes (item 1) end the fight, and
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, dump  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(90.0)
 time_left = check.time_left
 
 
-def dump(session):
-    for number, row in enumerate(session.rows(), 1):
-        print("     %2d|%s" % (number, row.rstrip()))
-
-
 def play(keldo, game):
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
-        if not check(session.wait_for(lambda s: s.screen_has("Your Command"), min(10.0, time_left())),
+        if not check(session.wait_for(lambda s: s.screen_has(PROMPT), min(10.0, time_left())),
                      "alley shown"):
             return
         session.wait_quiet(0.3, 3.0)
@@ -39,7 +33,7 @@ def play(keldo, game):
         session.wait_quiet(0.3, 3.0)
         rows = session.rows()
         if not check(shown, "V: the status screen waits for a key"):
-            dump(session)
+            dump(session.rows())
             return
         check("Sarge" in rows[2], "row 3: the alias as title", rows[2].strip())
         check(rows[4][11:42] == " Rank:                Sergeant ", "row 5: the rank to column 41",
@@ -81,19 +75,14 @@ def play(keldo, game):
         session.kill()
 
 
+def fight_and_status(keldo, admin, tmp):
+    game = DemoGame(check, admin, tmp, "game")
+    if game.made:
+        play(keldo, game.dir)
+
+
 def main():
-    keldo, admin = sys.argv[1], sys.argv[2]
-    parent = tempfile.mkdtemp(prefix="keldo-fight-")
-    try:
-        game = os.path.join(parent, "game")
-        os.mkdir(game)
-        result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-        os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
-        if check(result.returncode == 0, "keldo-admin demo"):
-            play(keldo, game)
-    finally:
-        shutil.rmtree(parent, ignore_errors=True)
-    return check.summary()
+    return run_cases(check, "keldo-fight-", [("fight and status", fight_and_status)])
 
 
 if __name__ == "__main__":

@@ -14,10 +14,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT  # noqa: E402
 from player_fields import fields, record_size  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
@@ -34,29 +35,22 @@ def rita_message():
     return head + body + end
 
 
-def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory() as tmp:
-        disk = os.path.join(tmp, "disk")
-        os.mkdir(disk)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", disk],
-                                 capture_output=True).returncode == 0
-        if not mounted:
-            print("skipped: a small tmpfs cannot be mounted here (needs root)")
-            print("0 passed, 0 failed")
-            return 0
-        try:
-            return run(keldo, admin, disk)
-        finally:
-            subprocess.run(["umount", "-l", disk], capture_output=True)
+def on_small_disk(keldo, admin, tmp):
+    disk = os.path.join(tmp, "disk")
+    os.mkdir(disk)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=512k", "tmpfs", disk],
+                             capture_output=True).returncode == 0
+    if not mounted:
+        print("skipped: a small tmpfs cannot be mounted here (needs root)")
+        return
+    try:
+        run(keldo, admin, disk)
+    finally:
+        subprocess.run(["umount", "-l", disk], capture_output=True)
 
 
 def run(keldo, admin, disk):
-    game = os.path.join(disk, "game")
-    os.mkdir(game)
-    check(subprocess.run([admin, "demo", game], capture_output=True, timeout=30).returncode == 0,
-          "keldo-admin demo")
-    os.remove(os.path.join(game, "OLM.0"))
+    game = DemoGame(check, admin, disk, "game").dir
     waiting = rita_message()
     check(len(waiting) == 4090, "Rita's waiting message ends 6 bytes short of a page",
           "%d bytes" % len(waiting))
@@ -79,15 +73,15 @@ def run(keldo, admin, disk):
 
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
-        if not check(session.wait_for(lambda s: s.screen_has("Your Command"), 10.0), "the menu"):
-            return check.summary()
+        if not check(session.wait_for(lambda s: s.screen_has(PROMPT), 10.0), "the menu"):
+            return
         session.send("s")
         session.wait_for(lambda s: s.screen_has("ESC to QUIT"), 5.0)
         session.send("\x1b")
         session.wait_quiet(0.2, 2.0)
         session.send("rita\r")
         if not check(session.wait_for(lambda s: s.screen_has("You Mean"), 5.0), "You Mean Rita?"):
-            return check.summary()
+            return
         session.send("y")
         session.wait_for(lambda s: s.screen_has("Which sabotage?"), 5.0)
         session.send("1")
@@ -113,7 +107,10 @@ def run(keldo, admin, disk):
           "pocket %s -> %s" % (sarge_before["PocketMoney"], sarge_now["PocketMoney"]))
     check(sarge_now["SabotagedToday"] == sarge_before["SabotagedToday"],
           "no sabotage counted today")
-    return check.summary()
+
+
+def main():
+    return run_cases(check, "keldo-full-disk-", [("a full disk", on_small_disk)])
 
 
 if __name__ == "__main__":

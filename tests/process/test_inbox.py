@@ -16,11 +16,12 @@ shown once, and no message file, temporary file or lock is left.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, dump  # noqa: E402
 from player_fields import number, set_field  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
@@ -53,10 +54,7 @@ def demo_inbox(keldo, admin, tmp):
     """The demo's waiting messages at the first prompt of a local session, as scripts/play
     shows them: a note answered with R, a transfer, a flirt and a partner request accepted, the
     Chief and items; then the menu."""
-    game = os.path.join(tmp, "demo")
-    os.mkdir(game)
-    check(subprocess.run([admin, "demo", game], capture_output=True, timeout=30).returncode == 0,
-          "demo: keldo-admin demo")
+    game = DemoGame(check, admin, tmp, "demo", keep_messages=True).dir
     bank_before = number(admin, game, 0, "BankMoney")
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
@@ -76,8 +74,7 @@ def demo_inbox(keldo, admin, tmp):
             session.send(key)
             if not check(session.wait_for(lambda s: s.screen_has(shown), 5.0),
                          "demo: %s shows \"%s\"" % (name, shown)):
-                for i, row in enumerate(session.rows()):
-                    print("   %2d|%s|" % (i, row.rstrip()))
+                dump(session.rows())
                 return
         session.send("q")
         status = session.wait_exit(10.0)
@@ -95,68 +92,67 @@ def demo_inbox(keldo, admin, tmp):
         session.kill()
 
 
+def appended_transfers(keldo, admin, tmp):
+    """Four appenders' 100 transfers while the caller plays: each delivered once and whole."""
+    game = DemoGame(check, admin, tmp, "game", zr1="FOSSIL\r\n").dir
+    for name in os.listdir(game):
+        if name.upper().startswith("OLM."):
+            os.remove(os.path.join(game, name))
+    # The payoff taken, so that 'T' is a key that does nothing but start a new turn.
+    set_field(admin, game, 0, "PayoffTaken", 1)
+    bank_before = number(admin, game, 0, "BankMoney")
+
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game)
+    appenders = []
+    try:
+        if not check(session.wait_for(lambda s: s.screen_has(PROMPT), 10.0),
+                     "the menu's prompt"):
+            return
+        appenders = [subprocess.Popen([sys.executable, "-c", APPENDER, str(k), str(EACH)],
+                                      cwd=game) for k in range(1, SENDERS + 1)]
+        olm = os.path.join(game, "OLM.0")
+        deadline = time.monotonic() + 80.0
+        while time.monotonic() < deadline:
+            session.wait_quiet(0.05, 1.0)
+            last_row = session.rows()[23]
+            if "ENTER" in last_row:
+                session.send("\r")
+                continue
+            done = all(a.poll() is not None for a in appenders)
+            if done and not os.path.exists(olm):
+                break
+            session.send("T")  # used up today: the turn only delivers the inbox
+        check(all(a.wait(5) == 0 for a in appenders), "every appender finished")
+        check(not os.path.exists(olm), "every message delivered: OLM.0 is gone")
+        session.send("Q")
+        status = session.wait_exit(10.0)
+        check(status == (0, None), "Q ends with exit code 0", "status %s" % (status,))
+
+        shown = bytes(session.raw).decode("cp437", "replace")
+        counts = [shown.count("Transfer %d-%d\x1b" % (k, i)) + shown.count("Transfer %d-%d\r" % (k, i))
+                  for k in range(1, SENDERS + 1) for i in range(EACH)]
+        check(all(c == 1 for c in counts), "each of the %d notices shown once" % len(counts),
+              "counts seen: %s" % sorted(set(counts)))
+        bank_after = number(admin, game, 0, "BankMoney")
+        total = sum(k * 1000 + i + 1 for k in range(1, SENDERS + 1) for i in range(EACH))
+        check(bank_after - bank_before == total, "the bank gained every transfer once",
+              "gained %d of %d" % (bank_after - bank_before, total))
+        left = [n for n in os.listdir(game)
+                if n.upper() in ("OLM.X", "TEMPM.0", "TEMPM.X", "ZELTOR.DAX")]
+        check(not left, "no lock or temporary file left", "%s" % left)
+        check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR written")
+    finally:
+        for a in appenders:
+            if a.poll() is None:
+                a.kill()
+        session.kill()
+
+
 def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory() as tmp:
-        demo_inbox(keldo, admin, tmp)
-        game = os.path.join(tmp, "game")
-        os.mkdir(game)
-        result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-        check(result.returncode == 0, "keldo-admin demo")
-        for name in os.listdir(game):
-            if name.upper().startswith("OLM."):
-                os.remove(os.path.join(game, name))
-        with open(os.path.join(game, "ZR.1"), "w") as f:
-            f.write("FOSSIL\r\n")
-        # The payoff taken, so that 'T' is a key that does nothing but start a new turn.
-        set_field(admin, game, 0, "PayoffTaken", 1)
-        bank_before = number(admin, game, 0, "BankMoney")
-
-        session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game)
-        appenders = []
-        try:
-            if not check(session.wait_for(lambda s: s.screen_has("Your Command"), 10.0),
-                         "the menu's prompt"):
-                return check.summary()
-            appenders = [subprocess.Popen([sys.executable, "-c", APPENDER, str(k), str(EACH)],
-                                          cwd=game) for k in range(1, SENDERS + 1)]
-            olm = os.path.join(game, "OLM.0")
-            deadline = time.monotonic() + 80.0
-            while time.monotonic() < deadline:
-                session.wait_quiet(0.05, 1.0)
-                last_row = session.rows()[23]
-                if "ENTER" in last_row:
-                    session.send("\r")
-                    continue
-                done = all(a.poll() is not None for a in appenders)
-                if done and not os.path.exists(olm):
-                    break
-                session.send("T")  # used up today: the turn only delivers the inbox
-            check(all(a.wait(5) == 0 for a in appenders), "every appender finished")
-            check(not os.path.exists(olm), "every message delivered: OLM.0 is gone")
-            session.send("Q")
-            status = session.wait_exit(10.0)
-            check(status == (0, None), "Q ends with exit code 0", "status %s" % (status,))
-
-            shown = bytes(session.raw).decode("cp437", "replace")
-            counts = [shown.count("Transfer %d-%d\x1b" % (k, i)) + shown.count("Transfer %d-%d\r" % (k, i))
-                      for k in range(1, SENDERS + 1) for i in range(EACH)]
-            check(all(c == 1 for c in counts), "each of the %d notices shown once" % len(counts),
-                  "counts seen: %s" % sorted(set(counts)))
-            bank_after = number(admin, game, 0, "BankMoney")
-            total = sum(k * 1000 + i + 1 for k in range(1, SENDERS + 1) for i in range(EACH))
-            check(bank_after - bank_before == total, "the bank gained every transfer once",
-                  "gained %d of %d" % (bank_after - bank_before, total))
-            left = [n for n in os.listdir(game)
-                    if n.upper() in ("OLM.X", "TEMPM.0", "TEMPM.X", "ZELTOR.DAX")]
-            check(not left, "no lock or temporary file left", "%s" % left)
-            check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR written")
-        finally:
-            for a in appenders:
-                if a.poll() is None:
-                    a.kill()
-            session.kill()
-    return check.summary()
+    return run_cases(check, "keldo-inbox-", [
+        ("the demo's inbox", demo_inbox),
+        ("appended transfers", appended_transfers),
+    ])
 
 
 if __name__ == "__main__":

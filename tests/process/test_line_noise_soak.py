@@ -15,16 +15,15 @@ message file made of whole messages, no lock left, no KELDO.ERR.
 
 import os
 import random
-import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
-import nodes  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import NODE_ARGS, kill_process, wait_process  # noqa: E402
 from player_fields import record_size  # noqa: E402
 
 SECONDS = float(os.environ.get("KELDO_SOAK_SECONDS", "15"))
@@ -59,7 +58,7 @@ def whole_messages(data):
 def visit(keldo, game, rng, number):
     ours, theirs = socket.socketpair()
     fd = theirs.fileno()
-    process = subprocess.Popen([keldo] + nodes.NODE_ARGS + [str(fd)], cwd=game.dir,
+    process = subprocess.Popen([keldo] + NODE_ARGS + [str(fd)], cwd=game.dir,
                                pass_fds=[fd], stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
@@ -84,58 +83,57 @@ def visit(keldo, game, rng, number):
                 pass
             time.sleep(rng.choice([0, 0, 0.001, 0.01, 0.05]))
         ours.close()
-        code = nodes.wait_process(process, 20)
+        code = wait_process(process, 20)
         return code, sent, received
     finally:
-        nodes.kill_process(process)
+        kill_process(process)
+
+
+def soak(keldo, admin, tmp):
+    rng = random.Random(20261220)
+    # The demo's waiting messages, so the noise meets the message window and the editor.
+    game = DemoGame(check, admin, tmp, "soak", config="SOCKET\r\nTELNET ON\r\n",
+                    keep_messages=True)
+    record = record_size(admin, game.dir)
+    with open(game.player_file, "rb") as f:
+        others_before = f.read()[record:]
+    visits = codes_bad = 0
+    total_sent = total_received = 0
+    reached = dict.fromkeys(SCREENS, 0)
+    deadline = time.monotonic() + SECONDS
+    while time.monotonic() < deadline:
+        code, sent, received = visit(keldo, game, rng, visits)
+        visits += 1
+        total_sent += sent
+        total_received += len(received)
+        for screen, text in SCREENS.items():
+            reached[screen] += text in received
+        if code != 0:
+            codes_bad += 1
+            print("     visit %d ended with %s" % (visits, code))
+    print("     %d visits, %d bytes of noise sent, %d bytes received; visits that reached: %s"
+          % (visits, total_sent, total_received,
+             ", ".join("%s %d" % item for item in reached.items())))
+    check(visits > 0 and codes_bad == 0, "every visit ended with exit code 0 within 20 s",
+          "%d of %d did not" % (codes_bad, visits))
+    with open(game.player_file, "rb") as f:
+        now = f.read()
+    check(len(now) == len(others_before) + record, "the player file keeps its size")
+    check(now[record:] == others_before, "no other player's record changed")
+    torn = []
+    for name in os.listdir(game.dir):
+        if name.upper().startswith("OLM."):
+            with open(game.path(name), "rb") as f:
+                if not whole_messages(f.read()):
+                    torn.append(name)
+    check(not torn, "every message file holds whole messages", "%s" % torn)
+    locks = [n for n in os.listdir(game.dir) if n.endswith("X") and n != "ZA.0"]
+    check(not locks, "no lock left behind", "%s" % locks)
+    check(not os.path.exists(game.path("KELDO.ERR")), "no KELDO.ERR written")
 
 
 def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    rng = random.Random(20261220)
-    with tempfile.TemporaryDirectory() as tmp:
-        game = nodes.Game(check, admin, tmp, "soak", "SOCKET\r\nTELNET ON\r\n")
-        # The demo's waiting messages, so the noise meets the message window and the editor.
-        spare = os.path.join(tmp, "spare")
-        subprocess.run([admin, "demo", spare], capture_output=True, timeout=30)
-        shutil.copy(os.path.join(spare, "OLM.0"), game.path("OLM.0"))
-        record = record_size(admin, os.path.dirname(game.player_file))
-        with open(game.player_file, "rb") as f:
-            others_before = f.read()[record:]
-        visits = codes_bad = 0
-        total_sent = total_received = 0
-        reached = dict.fromkeys(SCREENS, 0)
-        deadline = time.monotonic() + SECONDS
-        while time.monotonic() < deadline:
-            code, sent, received = visit(keldo, game, rng, visits)
-            visits += 1
-            total_sent += sent
-            total_received += len(received)
-            for screen, text in SCREENS.items():
-                reached[screen] += text in received
-            if code != 0:
-                codes_bad += 1
-                print("     visit %d ended with %s" % (visits, code))
-        print("     %d visits, %d bytes of noise sent, %d bytes received; visits that reached: %s"
-              % (visits, total_sent, total_received,
-                 ", ".join("%s %d" % item for item in reached.items())))
-        check(visits > 0 and codes_bad == 0, "every visit ended with exit code 0 within 20 s",
-              "%d of %d did not" % (codes_bad, visits))
-        with open(game.player_file, "rb") as f:
-            now = f.read()
-        check(len(now) == len(others_before) + record, "the player file keeps its size")
-        check(now[record:] == others_before, "no other player's record changed")
-        torn = []
-        for name in os.listdir(game.dir):
-            if name.upper().startswith("OLM."):
-                with open(game.path(name), "rb") as f:
-                    if not whole_messages(f.read()):
-                        torn.append(name)
-        check(not torn, "every message file holds whole messages", "%s" % torn)
-        locks = [n for n in os.listdir(game.dir) if n.endswith("X") and n != "ZA.0"]
-        check(not locks, "no lock left behind", "%s" % locks)
-        check(not os.path.exists(game.path("KELDO.ERR")), "no KELDO.ERR written")
-    return check.summary()
+    return run_cases(check, "keldo-soak-", [("line noise soak", soak)])
 
 
 if __name__ == "__main__":

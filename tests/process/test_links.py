@@ -20,23 +20,21 @@ long the idle CPU of a waiting socket session is measured (default 5).
 import os
 import shutil
 import signal
-import socket
-import subprocess
 import sys
 import termios
 import time
 from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from link_caller import Caller  # noqa: E402
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import (PROMPT, cpu_seconds, dump, kill_process, start_socket_node,  # noqa: E402
+                     start_telnet_door, telnet_door_exit_code, wait_for_socat, wait_process)
+from link_caller import Caller  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
-import nodes  # noqa: E402
-from nodes import cpu_seconds, free_port, kill_process, wait_process  # noqa: E402
 
 OVERALL_DEADLINE = 100.0
 MENU_WAIT = 10.0
-PROMPT = "Your Command"
 IDLE_SECONDS = float(os.environ.get("KELDO_IDLE_SECONDS", "5"))
 IDLE_CPU_LIMIT = 0.05  # seconds of CPU a waiting session may use while idle
 
@@ -44,22 +42,7 @@ measured = []
 
 
 check = Checks(OVERALL_DEADLINE)
-
-
-time_left = check.time_left
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, time_left()))
-
-
-def dump(rows):
-    for i, row in enumerate(rows):
-        print("   %2d|%s|" % (i, row.rstrip()))
-
-
-def Game(admin, parent, name, config):
-    return nodes.Game(check, admin, parent, name, config)
+bounded = check.bounded
 
 
 def wait_prompt(end, timeout):
@@ -90,8 +73,8 @@ def pty_device(keldo, admin, tmp, hang_up):
     name = "pty-hangup" if hang_up else "pty"
     master, slave = os.openpty()
     # The sysop watches in the terminal the door was started from: LOCALSCREEN ON says so.
-    game = Game(admin, tmp, name,
-                "COMDEVICE %s\r\nLOCKBAUD 38400\r\nLOCALSCREEN ON\r\n" % os.ttyname(slave))
+    config = "COMDEVICE %s\r\nLOCKBAUD 38400\r\nLOCALSCREEN ON\r\n" % os.ttyname(slave)
+    game = DemoGame(check, admin, tmp, name, config=config)
     caller = Caller(master)
     since = time.monotonic()
     local = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game.dir)
@@ -132,7 +115,7 @@ def cooked(attrs):
 
 def stdio_fossil(keldo, admin, tmp, keyword):
     name = "stdio-" + keyword.lower()
-    game = Game(admin, tmp, name, keyword + "\r\n")
+    game = DemoGame(check, admin, tmp, name, config=keyword + "\r\n")
     since = time.monotonic()
     # A shell holds the door back until the test has read the pty's settings, so "before" is
     # never read after the door has already made the line raw.
@@ -171,7 +154,7 @@ def stdio_own_terminal(keldo, admin, tmp):
     the sysop's screen is drawn there (/dev/tty), the caller's line gets only the door's output."""
     name = "stdio-devtty"
     master, slave = os.openpty()
-    game = Game(admin, tmp, name, "FOSSIL\r\nLOCALSCREEN ON\r\n")
+    game = DemoGame(check, admin, tmp, name, config="FOSSIL\r\nLOCALSCREEN ON\r\n")
     caller = Caller(master)
     since = time.monotonic()
     line = os.ttyname(slave)
@@ -212,17 +195,11 @@ def noise():
 
 def socket_link(keldo, admin, tmp, mode):
     name = "socket-" + mode
-    ours, theirs = socket.socketpair()
     config = {"utf8": "SOCKET\r\nUTF8 ON\r\n", "noise": "SOCKET\r\nTELNET ON\r\n"}
-    game = Game(admin, tmp, name, config.get(mode, "SOCKET\r\n"))
-    caller = Caller(ours.detach(), encoding="utf-8" if mode == "utf8" else "cp437")
+    game = DemoGame(check, admin, tmp, name, config=config.get(mode, "SOCKET\r\n"))
     since = time.monotonic()
-    fd = theirs.fileno()
-    process = subprocess.Popen([keldo, "1", "0", "0", "1", "3", "60", str(fd)], cwd=game.dir,
-                               pass_fds=[fd], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                               start_new_session=True)
-    theirs.close()
+    process, caller = start_socket_node(keldo, game,
+                                        encoding="utf-8" if mode == "utf8" else "cp437")
     try:
         if not reach_menu(name, caller, since):
             return
@@ -289,27 +266,14 @@ def telnet_client(keldo, admin, tmp, utf8, on_pty=False):
     if not shutil.which("socat") or not shutil.which("telnet"):
         check(False, name + ": socat and telnet are installed (scripts/deps.sh)")
         return
-    game = Game(admin, tmp, name, "FOSSIL\r\nTELNET ON\r\n" + ("UTF8 ON\r\n" if utf8 else ""))
-    script = os.path.join(game.dir, "door.sh")
-    with open(script, "w") as f:
-        f.write("#!/bin/sh\n'%s' 1 0 0 1 3 60 1\necho $? > exit-code\n" % keldo)
-    os.chmod(script, 0o755)
-    port = free_port()
+    game = DemoGame(check, admin, tmp, name,
+                    config="FOSSIL\r\nTELNET ON\r\n" + ("UTF8 ON\r\n" if utf8 else ""))
     log = open(os.path.join(tmp, "socat.log"), "w+")
-    relay = subprocess.Popen(
-        ["socat", "-d", "-d", "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr,fork" % port,
-         "EXEC:%s,%s" % (script, "pty,setsid,ctty" if on_pty else "nofork")],
-        cwd=game.dir, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
-        start_new_session=True)
+    relay, port = start_telnet_door(game, "'%s' 1 0 0 1 3 60 1" % keldo, log, fork=True,
+                                    on_pty=on_pty)
     client = None
     try:
-        deadline = time.monotonic() + bounded(5)
-        listening = False
-        while time.monotonic() < deadline and not listening:
-            log.seek(0)
-            listening = "listening on" in log.read()
-            if not listening:
-                time.sleep(0.05)
+        listening = wait_for_socat(log, bounded(5))
         if not check(listening, name + ": socat listens on 127.0.0.1:%d" % port):
             return
         since = time.monotonic()
@@ -347,11 +311,7 @@ def telnet_client(keldo, admin, tmp, utf8, on_pty=False):
         client.send("q")
         closed = client.wait_for(lambda s: s.screen_has("Connection closed"), bounded(10))
         check(closed, name + ": q ends the door and telnet sees the connection closed")
-        code_file = os.path.join(game.dir, "exit-code")
-        end = time.monotonic() + bounded(5)
-        while not os.path.exists(code_file) and time.monotonic() < end:
-            time.sleep(0.05)
-        code = open(code_file).read().strip() if os.path.exists(code_file) else "none"
+        code = telnet_door_exit_code(game, bounded(5))
         check(code == "0", name + ": exit status 0", "exit %s" % code)
         game.check_written_back()
     finally:

@@ -11,12 +11,12 @@ outside the module list).
 
 import os
 import re
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, dump, read_bytes  # noqa: E402
 from player_fields import number, record_size, set_field  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
@@ -38,23 +38,9 @@ time_left = check.time_left
 
 
 def make_game(admin, parent, name):
-    game = os.path.join(parent, name)
-    os.mkdir(game)
-    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
-    check(result.returncode == 0, name + ": keldo-admin demo", "exit %d" % result.returncode)
-    check(os.path.isfile(os.path.join(game, "ZELTOR.DAT")), name + ": demo wrote ZELTOR.DAT")
-    return game
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def dump_screen(session):
-    for i, row in enumerate(session.rows()):
-        print("   %2d|%s|" % (i, row.rstrip()))
+    game = DemoGame(check, admin, parent, name)
+    check(os.path.isfile(game.player_file), name + ": demo wrote ZELTOR.DAT")
+    return game.dir
 
 
 def find_row(rows, text):
@@ -72,14 +58,14 @@ def cell_style(session, row, col):
 def alley_session(keldo, admin, tmp):
     game = make_game(admin, tmp, "alley")
     player_file = os.path.join(game, "ZELTOR.DAT")
-    before = read(player_file)
+    before = read_bytes(player_file)
     # ChoiceMark is the one field of the record a plain visit may reset to 0.
     mark_before = number(admin, game, 0, "ChoiceMark")
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
-        shown = session.wait_for(lambda s: s.screen_has("Your Command"), min(10.0, time_left()))
-        if not check(shown, "alley: prompt \"Your Command\" shown within 10 s"):
-            dump_screen(session)
+        shown = session.wait_for(lambda s: s.screen_has(PROMPT), min(10.0, time_left()))
+        if not check(shown, "alley: prompt \"%s\" shown within 10 s" % PROMPT):
+            dump(session.rows())
             return
         session.wait_quiet(0.3, 3.0)  # let the rest of the prompt line arrive
         rows = session.rows()
@@ -91,7 +77,7 @@ def alley_session(keldo, admin, tmp):
               "alley: menu on screen rows 11..13", "0-based rows %s" % at)
 
         # The prompt: one blank row after the menu.
-        prompt_rows = [i for i, r in enumerate(rows) if "Your Command" in r]
+        prompt_rows = [i for i, r in enumerate(rows) if PROMPT in r]
         prompt = rows[prompt_rows[0]] if prompt_rows else ""
         check(len(prompt_rows) == 1, "alley: exactly one prompt row", "rows %s" % prompt_rows)
         check("Your Command Sarge" in prompt and "[$1,250]" in prompt,
@@ -133,7 +119,7 @@ def alley_session(keldo, admin, tmp):
         check(not changed, "alley: x, Enter and z leave the screen as it was", "changed rows %s" % changed)
         check(any("Your Command Sarge" in r for r in after), "alley: prompt still waiting")
         if not alive:
-            dump_screen(session)
+            dump(session.rows())
             return
 
         # Quit.
@@ -151,14 +137,14 @@ def alley_session(keldo, admin, tmp):
               "alley: last screen's text printed after leaving the alternate screen")
 
         # The player file: same size, the record as it was bar the choice mark.
-        after_file = read(player_file)
+        after_file = read_bytes(player_file)
         check(len(after_file) == len(before), "alley: ZELTOR.DAT size unchanged",
               "%d -> %d bytes" % (len(before), len(after_file)))
         mark = number(admin, game, 0, "ChoiceMark")
         check(mark in (0, mark_before), "alley: ChoiceMark is 0 or as before",
               "%d -> %d" % (mark_before, mark))
         set_field(admin, game, 0, "ChoiceMark", mark_before)
-        restored = read(player_file)
+        restored = read_bytes(player_file)
         diffs = [i for i in range(min(len(before), len(restored))) if before[i] != restored[i]]
         check(not diffs, "alley: ZELTOR.DAT unchanged apart from ChoiceMark",
               "differing offsets %s" % diffs[:10])
@@ -171,7 +157,7 @@ def alley_session(keldo, admin, tmp):
 def other_module(keldo, admin, tmp):
     game = make_game(admin, tmp, "other")
     player_file = os.path.join(game, "ZELTOR.DAT")
-    before = read(player_file)
+    before = read_bytes(player_file)
     session = PtySession([keldo, "1", "0", "0", "2", "3", "60", "0"], cwd=game)
     try:
         status = session.wait_exit(min(5.0, time_left()))
@@ -182,7 +168,7 @@ def other_module(keldo, admin, tmp):
         raw = bytes(session.raw)
         check(b"\x1b" not in raw, "module 2: terminal never taken over (no escape sequences)")
         check(len(raw) == 0, "module 2: prints nothing", "%d bytes %r" % (len(raw), raw[:60]))
-        check(read(player_file) == before, "module 2: ZELTOR.DAT untouched")
+        check(read_bytes(player_file) == before, "module 2: ZELTOR.DAT untouched")
     finally:
         session.kill()
 

@@ -15,9 +15,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import NODE_ARGS, Game, kill_process, start_socket_node, wait_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import NODE_ARGS, PROMPT, kill_process, start_socket_node, wait_process  # noqa: E402
 
-PROMPT = "Your Command"
 TURNED_AWAY = "in the alley on another node already"
 PAIRS = int(os.environ.get("KELDO_RACE_PAIRS", "20"))
 
@@ -37,14 +37,14 @@ def outcome(caller, deadline):
 
 
 def race(keldo, admin, tmp):
-    game = Game(check, admin, tmp, "race", "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, "race", config="SOCKET\r\n")
     with open(game.path("ZR.2"), "w") as f:
         f.write("SOCKET\r\n")
     for pair in range(PAIRS):
         started = [start_socket_node(keldo, game, args=[node] + NODE_ARGS[1:])
                    for node in ("1", "2")]
         try:
-            deadline = time.monotonic() + min(10.0, max(0.5, check.time_left()))
+            deadline = time.monotonic() + check.bounded(10.0)
             seen = sorted(str(outcome(caller, deadline)) for _, caller in started)
             inside = seen.count("in")
             counts["one" if inside == 1 else "both" if inside == 2 else "neither"] += 1

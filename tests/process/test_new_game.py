@@ -19,21 +19,17 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from harness import PROMPT, admin_run, dump  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(110.0)
-PROMPT = "Your Command"
 RECORD = 453
-
-
-def admin_run(admin, *args):
-    return subprocess.run([admin] + list(args), capture_output=True, text=True, timeout=30)
 
 
 def new_game(admin, tmp, name, nodes=1):
     game = os.path.join(tmp, name)
-    done = admin_run(admin, "new-game", game, "--nodes", str(nodes))
-    check(done.returncode == 0, name + ": keldo-admin new-game", done.stderr.strip())
+    code, _, err = admin_run(admin, "new-game", game, "--nodes", str(nodes))
+    check(code == 0, name + ": keldo-admin new-game", err.strip())
     return game
 
 
@@ -56,7 +52,7 @@ def sign_up(name, session, sex, pin):
     """Answers the sign-up screen; True once the alley's prompt is shown."""
     if not check(session.wait_for(lambda s: s.screen_has("[M/F]"), 10.0),
                  name + ": the sign-up screen asks the sex"):
-        print("\n".join(session.rows()))
+        dump(session.rows())
         return False
     session.send(sex)
     if not check(session.wait_for(lambda s: s.screen_has("(1000-9999)"), 5.0),
@@ -65,7 +61,7 @@ def sign_up(name, session, sex, pin):
     session.send(pin + "\r")
     shown = session.wait_for(lambda s: s.screen_has(PROMPT), 10.0)
     if not check(shown, name + ": then the alley"):
-        print("\n".join(session.rows()))
+        dump(session.rows())
     return shown
 
 
@@ -108,17 +104,17 @@ def whole_game(keldo, admin, tmp):
     finally:
         again.kill()
 
-    players = admin_run(admin, "players", game)
-    lines = players.stdout.splitlines()
-    check(players.returncode == 0 and len(lines) == 2 and "NightOwl" in lines[0] and
+    code, players, _ = admin_run(admin, "players", game)
+    lines = players.splitlines()
+    check(code == 0 and len(lines) == 2 and "NightOwl" in lines[0] and
           "Rookie" in lines[1] and all("Patrolman" in line for line in lines),
-          name + ": players lists both", players.stdout.strip())
-    show = admin_run(admin, "show", game, "0")
-    check("2468" in show.stdout and "Nora Owl" in show.stdout,
+          name + ": players lists both", players.strip())
+    _, shown, _ = admin_run(admin, "show", game, "0")
+    check("2468" in shown and "Nora Owl" in shown,
           name + ": the first cop has his PIN and real name")
-    checked = admin_run(admin, "check", game)
-    check(checked.returncode == 0 and checked.stdout.startswith("All good"),
-          name + ": check is clean", checked.stdout.strip())
+    code, checked, _ = admin_run(admin, "check", game)
+    check(code == 0 and checked.startswith("All good"), name + ": check is clean",
+          checked.strip())
     left = [f for f in os.listdir(game) if f.upper().endswith("X") or f.startswith("INALLEY")]
     check(not left and not os.path.exists(os.path.join(game, "KELDO.ERR")),
           name + ": no lock, marker or error log left", " ".join(left))
@@ -148,7 +144,7 @@ def sign_ups_at_once(keldo, admin, tmp):
         for session in sessions:
             session.kill()
     size = os.path.getsize(os.path.join(game, "ZELTOR.DAT"))
-    players = admin_run(admin, "players", game).stdout
+    players = admin_run(admin, "players", game)[1]
     check(size == 2 * RECORD and "Alpha" in players and "Bravo" in players,
           name + ": two records, one each", "%d bytes; %s" % (size, players.strip()))
 
@@ -168,7 +164,7 @@ def adds_at_once(keldo, admin, tmp):
           "; ".join(r[2].strip() for r in failed))
     numbers = sorted(int(r[1].split()[1]) for r in results if r[0] == 0)
     check(numbers == list(range(count)), name + ": each got a number of its own", str(numbers))
-    players = admin_run(admin, "players", game).stdout.splitlines()
+    players = admin_run(admin, "players", game)[1].splitlines()
     aliases = sorted(line.split()[1] for line in players)
     check(aliases == ["Cop%02d" % i for i in range(count)] and
           os.path.getsize(os.path.join(game, "ZELTOR.DAT")) == count * RECORD,
@@ -185,14 +181,14 @@ def new_day(keldo, admin, tmp):
     yesterday = datetime.date.today() - datetime.timedelta(days=1)
     with open(os.path.join(game, "NEWDAY.DAT"), "w") as f:
         f.write(yesterday.isoformat() + "\r\n")
-    before = admin_run(admin, "players", game).stdout.splitlines()
+    before = admin_run(admin, "players", game)[1].splitlines()
     check(len(before) == 2 and "Payoff Pill Dice:1" in before[1],
           name + ": Late's flags are set", before[1] if len(before) > 1 else "")
     session = start(keldo, game, door32(tmp, name, 1, "Early", "E. Early"))
     try:
         if check(session.wait_for(lambda s: s.screen_has(PROMPT), 10.0),
                  name + ": Early's visit reaches the alley"):
-            after = admin_run(admin, "players", game).stdout.splitlines()
+            after = admin_run(admin, "players", game)[1].splitlines()
             check(len(after) == 2 and after[1].rstrip().endswith("-"),
                   name + ": the day turned before his visit: Late's flags are clear",
                   after[1] if len(after) > 1 else "")

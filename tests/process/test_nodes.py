@@ -18,32 +18,18 @@ own help on Ctrl-\\; attach on 80x24 warns; F10 from attach ejects at the PIN pr
 import os
 import re
 import socket
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import NODE_ARGS, Game, kill_process, start_socket_node  # noqa: E402
-from pty_screen import PtySession  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import (DETACH, F10, NODE_ARGS, PROMPT, STATUS_ROW, VIEWER_HELP,  # noqa: E402
+                     admin_run, attach, kill_process, pump_until_exit, start_socket_node)
 
-PROMPT = "Your Command"
 PIN_PROMPT = "Enter PIN #"
-F10 = b"\x1b[21~"
-HELP = b"\x1c"  # Ctrl-\
-DETACH = b"\x1d"  # Ctrl-]
 
 check = Checks(110.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
-
-
-def admin_run(admin, *args):
-    result = subprocess.run([admin] + list(args), capture_output=True, timeout=20)
-    return result.returncode, result.stdout.decode("utf-8", "replace"), \
-        result.stderr.decode("utf-8", "replace")
+bounded = check.bounded
 
 
 def node_line(out, node):
@@ -58,13 +44,6 @@ def pocket(admin, game):
     code, out, _ = admin_run(admin, "show", game.dir, "0")
     match = re.search(r"PocketMoney\s.*?(-?\d+)\s*$", out, re.M)
     return int(match.group(1)) if match else None
-
-
-def pump_until_exit(process, caller, timeout):
-    end = time.monotonic() + timeout
-    while process.poll() is None and time.monotonic() < end:
-        caller.pump(0.1)
-    return process.poll()
 
 
 def at_pin_prompt(caller):
@@ -83,7 +62,7 @@ def listed_once_at_menu(caller, admin, game, label):
 
 def nodes_and_eject(keldo, admin, tmp):
     name = "eject"
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     # A stale socket of node 9, as a node killed outright leaves it.
     left = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     left.bind(game.path("keldo-9.sock"))
@@ -103,7 +82,7 @@ def nodes_and_eject(keldo, admin, tmp):
               name + ": the stale socket is noted and removed", repr(out))
 
         # A status query while a viewer is attached: the viewer keeps its place.
-        viewer = PtySession([admin, "attach", "1", game.dir], cwd=game.dir, lines=26)
+        viewer = attach(admin, game)
         shown = viewer.wait_for(lambda s: s.screen_has(PROMPT), bounded(10))
         check(shown, name + ": attach shows the node")
         code, out, _ = admin_run(admin, "nodes", game.dir)
@@ -148,7 +127,7 @@ def nodes_and_eject(keldo, admin, tmp):
 
 def same_node_twice(keldo, admin, tmp):
     name = "twice"
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     first, first_caller = start_socket_node(keldo, game)
     second, second_caller = None, None
     try:
@@ -181,7 +160,7 @@ def same_node_twice(keldo, admin, tmp):
 
 def attach_80x25(keldo, admin, tmp):
     name = "80x25"
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     process, caller = start_socket_node(keldo, game)
     viewer = None
     try:
@@ -189,7 +168,7 @@ def attach_80x25(keldo, admin, tmp):
                      name + ": the caller reaches the menu"):
             return
         # One viewer at a time: the small terminal first, then the standard one.
-        small = PtySession([admin, "attach", "1", game.dir], cwd=game.dir, lines=24)
+        small = attach(admin, game, lines=24)
         warned = small.wait_for(lambda s: "smaller than the node's 80x25" in s.rows()[23],
                                 bounded(5))
         check(warned, name + ": a 24-row terminal is warned on its last row",
@@ -200,16 +179,16 @@ def attach_80x25(keldo, admin, tmp):
               name + ": and again when it ends", "%s" % (status,))
         small.kill()
 
-        viewer = PtySession([admin, "attach", "1", game.dir], cwd=game.dir, lines=25)
-        shown = viewer.wait_for(lambda s: "Node 1" in s.rows()[24], bounded(10))
-        check(shown, name + ": row 25 is the node's status line", repr(viewer.rows()[24]))
-        viewer.send(HELP)
-        helped = viewer.wait_for(lambda s: "Ctrl-] detach" in s.rows()[24], bounded(5))
+        viewer = attach(admin, game, lines=25)
+        shown = viewer.wait_for(lambda s: "Node 1" in s.rows()[STATUS_ROW], bounded(10))
+        check(shown, name + ": row 25 is the node's status line", repr(viewer.rows()[STATUS_ROW]))
+        viewer.send(VIEWER_HELP)
+        helped = viewer.wait_for(lambda s: "Ctrl-] detach" in s.rows()[STATUS_ROW], bounded(5))
         check(helped, name + ": Ctrl-\\ shows the viewer's help on row 25",
-              repr(viewer.rows()[24]))
-        viewer.send(HELP)
-        back = viewer.wait_for(lambda s: "Node 1" in s.rows()[24], bounded(5))
-        check(back, name + ": Ctrl-\\ again gives the status line back", repr(viewer.rows()[24]))
+              repr(viewer.rows()[STATUS_ROW]))
+        viewer.send(VIEWER_HELP)
+        back = viewer.wait_for(lambda s: "Node 1" in s.rows()[STATUS_ROW], bounded(5))
+        check(back, name + ": Ctrl-\\ again gives the status line back", repr(viewer.rows()[STATUS_ROW]))
 
         if not check(at_pin_prompt(caller), name + ": the caller is at the ATM's PIN prompt"):
             return
@@ -227,7 +206,7 @@ def attach_80x25(keldo, admin, tmp):
 def two_nodes(keldo, admin, tmp):
     """Two callers on two nodes of one game, each a player of their own: nodes lists both."""
     name = "two"
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     with open(game.path("ZR.2"), "w") as f:
         f.write("SOCKET\r\n")
     started = []
@@ -257,7 +236,7 @@ def nodes_as_root(keldo, admin, tmp):
         print("skipped: a node of another user needs root")
         return
     os.chmod(tmp, 0o755)
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     for entry in [game.dir] + [game.path(n) for n in os.listdir(game.dir)]:
         os.lchown(entry, 65534, 65534)
     as_nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--init-groups"]

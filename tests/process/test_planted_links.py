@@ -17,27 +17,20 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import Game, kill_process, start_socket_node, wait_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import (PROMPT, kill_process, read_bytes, start_socket_node,  # noqa: E402
+                     wait_process)
 
-PROMPT = "Your Command"
 RECORD = 453
 RITA = ["1", "1", "0", "1", "3", "60"]  # node 1, player 1, normal mode, entry 1, ANSI, 60 min
 
 check = Checks(60.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
+bounded = check.bounded
 
 
 def visit_with_link(keldo, admin, tmp, name, target_of):
     """Plants INALLEY.1 -> target_of(game, outside) and plays Rita's visit."""
-    game = Game(check, admin, tmp, name, "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, name, config="SOCKET\r\n")
     outside = os.path.join(tmp, name + "-outside")
     os.mkdir(outside, 0o700)
     victim = os.path.join(outside, "private")
@@ -47,7 +40,7 @@ def visit_with_link(keldo, admin, tmp, name, target_of):
     target = target_of(game, outside)
     marker = game.path("INALLEY.1")
     os.symlink(target, marker)
-    players = read(game.player_file)
+    players = read_bytes(game.player_file)
     process, caller = start_socket_node(keldo, game, args=RITA)
     try:
         reached = caller.wait_for(lambda c: c.screen_has(PROMPT), bounded(10))
@@ -60,12 +53,12 @@ def visit_with_link(keldo, admin, tmp, name, target_of):
     finally:
         kill_process(process)
         caller.close()
-    after = read(game.player_file)
+    after = read_bytes(game.player_file)
     check(len(after) == len(players), name + ": ZELTOR.DAT keeps its size",
           "%d -> %d bytes" % (len(players), len(after)))
     check(after[:RECORD] == players[:RECORD] and after[2 * RECORD:] == players[2 * RECORD:],
           name + ": every other player's record is as it was")
-    check(read(victim) == b"a file only the node's user may write\n",
+    check(read_bytes(victim) == b"a file only the node's user may write\n",
           name + ": the file outside is untouched")
     check(not os.path.exists(os.path.join(outside, "new")),
           name + ": nothing is made where a dangling link leads")

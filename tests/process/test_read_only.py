@@ -11,12 +11,13 @@ and every file it could not write must be exactly as it was.
 """
 
 import os
-import subprocess
 import sys
-import tempfile
+from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(90.0)
@@ -47,7 +48,7 @@ def play(keldo, game, steps):
         session.kill()
 
 
-MENU = "Your Command"
+MENU = PROMPT
 CASES = [
     # (what, files made read-only ("." the directory), keys, exit code, text on screen,
     #  files that must be unchanged, KELDO.ERR expected)
@@ -64,39 +65,39 @@ CASES = [
 ]
 
 
+def read_only_case(keldo, admin, tmp, what, read_only, keys, code, text, unchanged, logged):
+    os.chmod(tmp, 0o755)
+    game = DemoGame(check, admin, tmp, what).dir
+    with open(os.path.join(game, "OLM.1"), "wb") as f:
+        f.write(b"\xaeMESSAGE\xaf\r\n3/6/26\r\n`!Sarge\r\n0\r\nHello.\r\n\xaeEOM\xaf\r\n")
+    with open(os.path.join(game, "Tnews.dat"), "wb") as f:
+        f.write(b"The news so far.\r\n")
+    # Everything the node may write, except what this case takes away.
+    os.chmod(game, 0o777)
+    for name in os.listdir(game):
+        os.chmod(os.path.join(game, name), 0o666)
+    for name in read_only:
+        os.chmod(os.path.join(game, name), 0o555 if name == "." else 0o444)
+    before = snapshot(game)
+    status, screen = play(keldo, game, keys)
+    check(status == (code, None), what + ": exit code %d" % code, "status %s" % (status,))
+    if text:
+        check(text in screen, what + ": the screen says \"%s\"" % text)
+    for name in unchanged or before:
+        with open(os.path.join(game, name), "rb") as f:
+            check(f.read() == before[name], what + ": %s is as it was" % name)
+    log = os.path.join(game, "KELDO.ERR")
+    check(os.path.exists(log) == logged, what + ": KELDO.ERR %s" %
+          ("written" if logged else "not written"))
+    locks = [n for n in os.listdir(game) if n.endswith("X") and n != "ZA.0"]
+    check(not locks, what + ": no lock left behind", "%s" % locks)
+
+
 def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory() as tmp:
-        os.chmod(tmp, 0o755)
-        for what, read_only, keys, code, text, unchanged, logged in CASES:
-            game = os.path.join(tmp, what.replace(" ", "-").replace("'", ""))
-            os.mkdir(game)
-            subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-            os.remove(os.path.join(game, "OLM.0"))
-            with open(os.path.join(game, "OLM.1"), "wb") as f:
-                f.write(b"\xaeMESSAGE\xaf\r\n3/6/26\r\n`!Sarge\r\n0\r\nHello.\r\n\xaeEOM\xaf\r\n")
-            with open(os.path.join(game, "Tnews.dat"), "wb") as f:
-                f.write(b"The news so far.\r\n")
-            # Everything the node may write, except what this case takes away.
-            os.chmod(game, 0o777)
-            for name in os.listdir(game):
-                os.chmod(os.path.join(game, name), 0o666)
-            for name in read_only:
-                os.chmod(os.path.join(game, name), 0o555 if name == "." else 0o444)
-            before = snapshot(game)
-            status, screen = play(keldo, game, keys)
-            check(status == (code, None), what + ": exit code %d" % code, "status %s" % (status,))
-            if text:
-                check(text in screen, what + ": the screen says \"%s\"" % text)
-            for name in unchanged or before:
-                with open(os.path.join(game, name), "rb") as f:
-                    check(f.read() == before[name], what + ": %s is as it was" % name)
-            log = os.path.join(game, "KELDO.ERR")
-            check(os.path.exists(log) == logged, what + ": KELDO.ERR %s" %
-                  ("written" if logged else "not written"))
-            locks = [n for n in os.listdir(game) if n.endswith("X") and n != "ZA.0"]
-            check(not locks, what + ": no lock left behind", "%s" % locks)
-    return check.summary()
+    return run_cases(check, "keldo-read-only-", [
+        (case[0], partial(read_only_case, what=case[0], read_only=case[1], keys=case[2],
+                          code=case[3], text=case[4], unchanged=case[5], logged=case[6]))
+        for case in CASES])
 
 
 if __name__ == "__main__":

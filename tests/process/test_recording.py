@@ -30,37 +30,18 @@ check = Checks(100.0)
 CAST_NAME_END = "_node1_player0.cast"
 
 
-def play(keldo, admin, game, record_lines):
-    """The demo visit with `record_lines` added to ZR.1."""
-    write_game = demo_visit.write_game
-
-    def with_recording(admin_path, directory):
-        write_game(admin_path, directory)
-        with open(os.path.join(directory, "ZR.1"), "a") as f:
-            f.write(record_lines)
-
-    demo_visit.write_game = with_recording
-    try:
-        return demo_visit.capture(keldo, admin, game)
-    finally:
-        demo_visit.write_game = write_game
-
-
 def cells(screen):
     return [[screen.buffer[y][x] for x in range(screen.columns)] for y in range(screen.lines)]
 
 
 def case_recorded_visit(keldo, admin, tmp):
-    plain_game = os.path.join(tmp, "plain")
-    os.mkdir(plain_game)
-    plain, problems, code = play(keldo, admin, plain_game, "")
+    plain, problems, code, plain_game = demo_visit.capture(keldo, admin, tmp, "plain")
     check(not problems and code == 0, "without RECORD: the visit runs through", "; ".join(problems))
     check(not any(n.endswith(".cast") or n == "casts" for n in os.listdir(plain_game)),
           "without RECORD: no recording and no folder")
 
-    game = os.path.join(tmp, "recorded")
-    os.mkdir(game)
-    screens, problems, code = play(keldo, admin, game, "RECORD casts\r\nRECORDKEEP 10\r\n")
+    screens, problems, code, game = demo_visit.capture(keldo, admin, tmp, "recorded",
+                                                       add_lines=["RECORD casts", "RECORDKEEP 10"])
     check(not problems and code == 0, "with RECORD: the visit runs through", "; ".join(problems))
     for name in demo_visit.SCREENS:
         same = name in screens and name in plain and screens[name].cells == plain[name].cells

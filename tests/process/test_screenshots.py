@@ -7,12 +7,10 @@ visit waits for and that no longer appears fails here, not silently in the pictu
 """
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
 import demo_visit  # noqa: E402
 
 check = Checks(100.0)
@@ -28,25 +26,21 @@ EXPECTED = {
 }
 
 
+def screens_reached(keldo, admin, tmp):
+    screens, problems, code, game = demo_visit.capture(keldo, admin, tmp)
+    check(not problems, "the visit reaches every step", "; ".join(problems))
+    check(code == 0, "Q: exit code 0", str(code))
+    for name in demo_visit.SCREENS:
+        if not check(name in screens, name + ": kept"):
+            continue
+        row, text = EXPECTED[name]
+        shown = screens[name].rows[row - 1]
+        check(text in shown, "%s: row %d shows %r" % (name, row, text), repr(shown.rstrip()))
+    check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR")
+
+
 def main():
-    keldo, admin = sys.argv[1], sys.argv[2]
-    parent = tempfile.mkdtemp(prefix="keldo-screens-")
-    try:
-        game = os.path.join(parent, "game")
-        os.mkdir(game)
-        screens, problems, code = demo_visit.capture(keldo, admin, game)
-        check(not problems, "the visit reaches every step", "; ".join(problems))
-        check(code == 0, "Q: exit code 0", str(code))
-        for name in demo_visit.SCREENS:
-            if not check(name in screens, name + ": kept"):
-                continue
-            row, text = EXPECTED[name]
-            shown = screens[name].rows[row - 1]
-            check(text in shown, "%s: row %d shows %r" % (name, row, text), repr(shown.rstrip()))
-        check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR")
-    finally:
-        shutil.rmtree(parent, ignore_errors=True)
-    return check.summary()
+    return run_cases(check, "keldo-screens-", [("the demo visit", screens_reached)])
 
 
 if __name__ == "__main__":

@@ -17,37 +17,19 @@ its console socket nor KELDO.ERR behind.
 
 import os
 import signal
-import subprocess
 import sys
-import tempfile
 import termios
 import time
+from functools import partial
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import Checks  # noqa: E402
+from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT  # noqa: E402
+from player_fields import fields  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
 
 check = Checks(60.0)
-
-
-def make_game(admin, tmp, name):
-    game = os.path.join(tmp, name)
-    os.mkdir(game)
-    result = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
-    check(result.returncode == 0, name + ": keldo-admin demo")
-    return game
-
-
-def record_field(admin, game, player, field):
-    """One field of a player's record as keldo-admin show gives it, or None."""
-    result = subprocess.run([admin, "show", game, str(player)], capture_output=True, timeout=30,
-                            text=True)
-    for line in result.stdout.splitlines():
-        words = line.split()
-        if len(words) == 3 and words[0] == field:
-            return words[2]
-    return None
 
 
 # Player 0 of the demo (rank 3, $1,250 in his pocket) is offered $150 and lets the guy go; the
@@ -64,11 +46,11 @@ LOCAL_SIGNAL_CASES = [
 def local_session_signal(keldo, admin, tmp, signo, where, pocket):
     signame = signal.Signals(signo).name
     name = "%s at %s" % (signame, where)
-    game = make_game(admin, tmp, "local-%s-%s" % (signame, where.split()[-1]))
+    game = DemoGame(check, admin, tmp, "local-%s-%s" % (signame, where.split()[-1])).dir
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game,
                          env={"KELDO_SEED": "7"})
     try:
-        if not check(session.wait_for(lambda s: s.screen_has("Your Command"), 10.0),
+        if not check(session.wait_for(lambda s: s.screen_has(PROMPT), 10.0),
                      name + ": the local session shows the menu"):
             return
         session.send("t")
@@ -82,7 +64,7 @@ def local_session_signal(keldo, admin, tmp, signo, where, pocket):
         if where == "the menu":
             session.wait_quiet(0.3, 2.0)
             session.send("\r")
-            check(session.wait_for(lambda s: s.screen_has("Your Command"), 5.0),
+            check(session.wait_for(lambda s: s.screen_has(PROMPT), 5.0),
                   name + ": back at the menu")
         session.wait_quiet(0.3, 2.0)
         socket_file = os.path.join(game, "keldo-1.sock")
@@ -90,9 +72,10 @@ def local_session_signal(keldo, admin, tmp, signo, where, pocket):
         os.kill(session.child.pid, signo)
         status = session.wait_exit(10.0)
         check(status == (0, None), name + ": ends with exit code 0", "status %s" % (status,))
-        check(record_field(admin, game, 0, "PayoffTaken") == "1",
+        record = fields(admin, game, 0)
+        check(record.get("PayoffTaken") == "1",
               name + ": the record is written back with the payoff taken")
-        got = record_field(admin, game, 0, "PocketMoney")
+        got = record.get("PocketMoney")
         check(got == pocket, name + ": the pocket holds $" + pocket, "PocketMoney %s" % got)
         check(not os.path.exists(socket_file), name + ": no console socket left")
         check(not os.path.exists(os.path.join(game, "KELDO.ERR")), name + ": no KELDO.ERR")
@@ -100,40 +83,41 @@ def local_session_signal(keldo, admin, tmp, signo, where, pocket):
         session.kill()
 
 
+def cooked_line_keys(keldo, admin, tmp):
+    game = DemoGame(check, admin, tmp, "game", zr1="FOSSIL\r\n").dir
+    # The module list's lock, left by a node that stopped: start-up waits on it.
+    open(os.path.join(game, "VOD.DAX"), "w").close()
+    session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game)
+    try:
+        time.sleep(0.15)
+        attrs = termios.tcgetattr(session.child.child_fd)
+        check(attrs[3] & termios.ISIG, "the line is still cooked while start-up waits")
+        session.send("\x03")
+        time.sleep(0.05)
+        session.send("\x1c")
+        shown = session.wait_for(lambda s: s.screen_has(PROMPT), 10.0)
+        check(session.child.isalive(), "Ctrl-C and Ctrl-\\ during start-up leave the node")
+        if not check(shown, "the visit goes on to the menu"):
+            return
+        session.wait_quiet(0.3, 2.0)
+        for signo in (signal.SIGINT, signal.SIGQUIT):
+            os.kill(session.child.pid, signo)
+        session.pump(0.5)
+        check(session.child.isalive(), "SIGINT and SIGQUIT at the menu are ignored too")
+        session.send("q")
+        status = session.wait_exit(10.0)
+        check(status == (0, None), "q ends with exit code 0", "status %s" % (status,))
+        check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR written")
+    finally:
+        session.kill()
+
+
 def main():
-    keldo, admin = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    with tempfile.TemporaryDirectory() as tmp:
-        for signo, where, pocket in LOCAL_SIGNAL_CASES:
-            local_session_signal(keldo, admin, tmp, signo, where, pocket)
-        game = make_game(admin, tmp, "game")
-        with open(os.path.join(game, "ZR.1"), "w") as f:
-            f.write("FOSSIL\r\n")
-        # The module list's lock, left by a node that stopped: start-up waits on it.
-        open(os.path.join(game, "VOD.DAX"), "w").close()
-        session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "1"], cwd=game)
-        try:
-            time.sleep(0.15)
-            attrs = termios.tcgetattr(session.child.child_fd)
-            check(attrs[3] & termios.ISIG, "the line is still cooked while start-up waits")
-            session.send("\x03")
-            time.sleep(0.05)
-            session.send("\x1c")
-            shown = session.wait_for(lambda s: s.screen_has("Your Command"), 10.0)
-            check(session.child.isalive(), "Ctrl-C and Ctrl-\\ during start-up leave the node")
-            if not check(shown, "the visit goes on to the menu"):
-                return check.summary()
-            session.wait_quiet(0.3, 2.0)
-            for signo in (signal.SIGINT, signal.SIGQUIT):
-                os.kill(session.child.pid, signo)
-            session.pump(0.5)
-            check(session.child.isalive(), "SIGINT and SIGQUIT at the menu are ignored too")
-            session.send("q")
-            status = session.wait_exit(10.0)
-            check(status == (0, None), "q ends with exit code 0", "status %s" % (status,))
-            check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR written")
-        finally:
-            session.kill()
-    return check.summary()
+    cases = [("%s at %s" % (signal.Signals(signo).name, where),
+              partial(local_session_signal, signo=signo, where=where, pocket=pocket))
+             for signo, where, pocket in LOCAL_SIGNAL_CASES]
+    cases.append(("Ctrl-C and Ctrl-\\ on a cooked line", cooked_line_keys))
+    return run_cases(check, "keldo-signals-", cases)
 
 
 if __name__ == "__main__":

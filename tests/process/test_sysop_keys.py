@@ -9,39 +9,26 @@ the terminal sends them.
 """
 
 import os
-import re
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import F1, F2, F7, F10, STATUS_ROW, clock_of, cpu_seconds  # noqa: E402
 from pty_screen import PtySession  # noqa: E402
-from nodes import cpu_seconds  # noqa: E402
 
-STATUS_ROW = 24  # 0-based: row 25
 HELP = "F1=Help Toggle"
-F1, F2, F7, F10 = b"\x1bOP", b"\x1bOQ", b"\x1b[18~", b"\x1b[21~"
 IDLE_SECONDS = 5.0
 IDLE_CPU_LIMIT = 0.10  # seconds of processor time allowed while idle
-
-
 
 check = Checks()
 
 
-def clock_of(session):
-    match = re.search(r"(\d+):(\d\d)\s*$", session.rows()[STATUS_ROW])
-    return (int(match.group(1)), int(match.group(2))) if match else None
-
-
 def session_case(keldo, admin, tmp):
-    game = os.path.join(tmp, "game")
-    os.mkdir(game)
-    made = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-    os.remove(os.path.join(game, "OLM.0"))  # the demo's waiting messages are not this test's
-    if not check(made.returncode == 0, "keldo-admin demo"):
+    demo = DemoGame(check, admin, tmp, "game")
+    if not demo.made:
         return
+    game = demo.dir
     session = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
     try:
         up = session.wait_for(lambda s: "Node 1" in s.rows()[STATUS_ROW], 10.0)

@@ -18,16 +18,13 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import Game, kill_process, start_socket_node, wait_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import PROMPT, kill_process, start_socket_node, wait_process  # noqa: E402
 
-PROMPT = "Your Command"
 ALIAS = "$(touch ran)"
 
 check = Checks(100.0)
-
-
-def bounded(seconds):
-    return max(0.5, min(seconds, check.time_left()))
+bounded = check.bounded
 
 
 def no_system_log():
@@ -63,7 +60,7 @@ def visit(keldo, game):
 
 def logfile_fifo(keldo, admin, tmp):
     name = "LOGFILE a FIFO"
-    game = Game(check, admin, tmp, "fifo", "SOCKET\r\nLOGFILE visits.fifo\r\n")
+    game = DemoGame(check, admin, tmp, "fifo", config="SOCKET\r\nLOGFILE visits.fifo\r\n")
     os.mkfifo(game.path("visits.fifo"))
     first, first_caller, reached = start_visit(keldo, game)
     second = second_caller = None
@@ -95,7 +92,8 @@ def logfile_fifo(keldo, admin, tmp):
 def logfile_links(keldo, admin, tmp):
     for label, target in (("a link to a file", "ZELTOR.DAT"), ("a dangling link", "created")):
         name = "LOGFILE " + label
-        game = Game(check, admin, tmp, "link-" + target, "SOCKET\r\nLOGFILE visits.log\r\n")
+        game = DemoGame(check, admin, tmp, "link-" + target,
+                        config="SOCKET\r\nLOGFILE visits.log\r\n")
         os.symlink(game.path(target), game.path("visits.log"))
         before = read(game.path("ZELTOR.DAT"))
         status, reached = visit(keldo, game)
@@ -111,7 +109,7 @@ def logfile_links(keldo, admin, tmp):
 
 def sourced_line(keldo, admin, tmp):
     name = "a sourced log line"
-    game = Game(check, admin, tmp, "sourced", "SOCKET\r\nLOGFILE visits.log\r\n")
+    game = DemoGame(check, admin, tmp, "sourced", config="SOCKET\r\nLOGFILE visits.log\r\n")
     done = subprocess.run([admin, "set", game.dir, "0", "Alias", ALIAS], capture_output=True,
                           timeout=20)
     check(done.returncode == 0, name + ": keldo-admin set the alias", done.stderr.decode())
@@ -131,7 +129,7 @@ def without_system_log(keldo, admin, tmp):
     if not no_system_log():
         check(True, name + ": skipped, this machine has /dev/log")
         return
-    game = Game(check, admin, tmp, "no-syslog", "SOCKET\r\n")
+    game = DemoGame(check, admin, tmp, "no-syslog", config="SOCKET\r\n")
     for _ in range(2):
         visit(keldo, game)
     text = read(game.path("KELDO.LOG"))

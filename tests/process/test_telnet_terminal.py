@@ -25,19 +25,21 @@ the fight.  Checked on the way:
 
 import os
 import shutil
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks, run_cases  # noqa: E402
-from nodes import free_port, kill_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+import harness  # noqa: E402
+from harness import (admin_run, dump, kill_process, start_telnet_door,  # noqa: E402
+                     telnet_door_exit_code, wait_for_socat)
 from pty_screen import PtySession  # noqa: E402
 
 SEED = "20260307"
 STEP_WAIT = 10.0
 BACKSPACE = "\x7f"  # what the terminal sends for the Backspace key
-PROMPT = "Your Command Sarge V"
+PROMPT = harness.PROMPT + " Sarge V"
 
 # What an xterm sends for these keys (cursor keys in normal mode).
 UP, DOWN = "\x1b[A", "\x1b[B"
@@ -48,11 +50,6 @@ EDITING_KEYS = F_KEYS + [HOME, DELETE]
 ALL_KEYS = [UP, DOWN] + EDITING_KEYS
 
 check = Checks(100.0)
-
-
-def dump(rows):
-    for i, row in enumerate(rows):
-        print("   %2d|%s|" % (i + 1, row.rstrip()))
 
 
 class Visit:
@@ -113,40 +110,17 @@ class Visit:
 
 def start_door(keldo, admin, tmp):
     """The demo game with README's lines, socat on a free port; returns (game, relay, port)."""
-    game = os.path.join(tmp, "game")
-    os.mkdir(game)
-    made = subprocess.run([admin, "demo", game], capture_output=True, timeout=30)
-    if not check(made.returncode == 0, "keldo-admin demo", "exit %d" % made.returncode):
+    game = DemoGame(check, admin, tmp, "game", add_lines=["FOSSIL", "TELNET ON", "UTF8 ON"],
+                    keep_messages=True)
+    if not game.made:
         return None
-    with open(os.path.join(game, "ZR.1"), "a", newline="") as f:
-        f.write("FOSSIL\r\nTELNET ON\r\nUTF8 ON\r\n")
-    script = os.path.join(game, "door.sh")
-    with open(script, "w") as f:
-        f.write("#!/bin/sh\ncd '%s' || exit 1\nKELDO_SEED=%s '%s' 1 0 0 1 3 60 1\n"
-                "echo $? > exit-code\n" % (game, SEED, keldo))
-    os.chmod(script, 0o755)
-    port = free_port()
-    log = open(os.path.join(tmp, "socat.log"), "w+")
-    relay = subprocess.Popen(
-        ["socat", "-d", "-d", "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr" % port,
-         "EXEC:%s,nofork" % script],
-        cwd=game, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
-        start_new_session=True)
-    end = time.monotonic() + 5
-    listening = False
-    while time.monotonic() < end and not listening:
-        log.seek(0)
-        listening = "listening on" in log.read()
-        if not listening:
-            time.sleep(0.05)
-    log.close()
+    with open(os.path.join(tmp, "socat.log"), "w+") as log:
+        relay, port = start_telnet_door(
+            game, "cd '%s' || exit 1\nKELDO_SEED=%s '%s' 1 0 0 1 3 60 1" % (game.dir, SEED, keldo),
+            log)
+        listening = wait_for_socat(log, 5)
     check(listening, "socat listens on 127.0.0.1:%d" % port)
     return game, relay, port
-
-
-def admin_output(admin, *args):
-    result = subprocess.run([admin] + list(args), capture_output=True, timeout=30)
-    return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
 def telnet_visit(keldo, admin, tmp):
@@ -166,14 +140,10 @@ def telnet_visit(keldo, admin, tmp):
         client.send("Q")
         closed = client.wait_for(lambda s: s.screen_has("Connection closed"), STEP_WAIT)
         check(closed, "Q ends the door and telnet sees the connection closed")
-        code_file = os.path.join(game, "exit-code")
-        end = time.monotonic() + 5
-        while not os.path.exists(code_file) and time.monotonic() < end:
-            time.sleep(0.05)
-        code = open(code_file).read().strip() if os.path.exists(code_file) else "none"
+        code = telnet_door_exit_code(game, 5)
         check(code == "0", "exit code 0", "exit %s" % code)
-        check(not os.path.exists(os.path.join(game, "KELDO.ERR")), "no KELDO.ERR")
-        status, inbox = admin_output(admin, "inbox", game, "1")
+        check(not os.path.exists(game.path("KELDO.ERR")), "no KELDO.ERR")
+        status, inbox, _ = admin_run(admin, "inbox", game.dir, "1")
         check(status == 0 and "Tomorrow night, by the dice table." in inbox,
               "the reply reaches Rita's message file as edited", repr(inbox[-300:]))
         check("\x7f" not in inbox and "Tomorrr" not in inbox and "~" not in inbox,

@@ -11,15 +11,15 @@ and reaches her bank, both end with 0 on 'Q', no KELDO.ERR, lock file or marker 
 """
 
 import os
-import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import Checks  # noqa: E402
-from nodes import kill_process, start_socket_node, wait_process  # noqa: E402
+from demo_game import DemoGame  # noqa: E402
+from harness import (PROMPT, admin_run, kill_process, pump_until_exit,  # noqa: E402
+                     start_socket_node)
+from player_fields import number  # noqa: E402
 
-PROMPT = "Your Command"
 AMOUNT = 500
 
 check = Checks(120.0)
@@ -32,15 +32,11 @@ class Mount:
         self.dir = path
 
 
-def admin(admin_path, *args):
-    result = subprocess.run([admin_path] + list(args), capture_output=True, timeout=60)
-    return result.returncode, result.stdout.decode("utf-8", "replace")
-
-
 def bank(admin_path, game_dir, player):
-    _, out = admin(admin_path, "show", game_dir, str(player))
-    match = re.search(r"BankMoney\s.*?(-?\d+)\s*$", out, re.M)
-    return int(match.group(1)) if match else None
+    try:
+        return number(admin_path, game_dir, player, "BankMoney")
+    except RuntimeError:  # shown as a failed check
+        return None
 
 
 def main():
@@ -48,9 +44,7 @@ def main():
         print("usage: %s <keldo> <keldo-admin> <DIR_A> <DIR_B>" % os.path.basename(sys.argv[0]))
         return 2
     keldo, admin_path, dir_a, dir_b = (os.path.abspath(p) for p in sys.argv[1:5])
-    code, _ = admin(admin_path, "demo", dir_a)
-    check(code == 0, "keldo-admin demo through the first mount", "exit %d" % code)
-    os.remove(os.path.join(dir_a, "OLM.0"))  # the demo's waiting messages are not this test's
+    DemoGame(check, admin_path, None, "through the first mount", at=dir_a)
     for node in (1, 2):
         with open(os.path.join(dir_a, "ZR.%d" % node), "w") as f:
             f.write("BBSNAME Keldo Two Machines\r\nSTATUS ON\r\nSOCKET\r\n")
@@ -66,8 +60,8 @@ def main():
                            ("Rita on the second mount", rita_line)):
             check(line.wait_for(lambda c: c.screen_has(PROMPT), 30), name + " reaches the menu")
 
-        code, _ = admin(admin_path, "send", dir_a, "1", "TRANSFER", "--from", "0",
-                        "`!Sarge `3sent you `0$%d" % AMOUNT, str(AMOUNT))
+        code, _, _ = admin_run(admin_path, "send", dir_a, "1", "TRANSFER", "--from", "0",
+                               "`!Sarge `3sent you `0$%d" % AMOUNT, str(AMOUNT), timeout=60)
         check(code == 0, "a transfer to Rita sent through the first mount", "exit %d" % code)
         rita_line.send(b"V")  # the status screen; the next menu turn delivers the inbox
         rita_line.wait_for(lambda c: c.screen_has("ANY KEY"), 20)
@@ -79,7 +73,7 @@ def main():
 
         for name, (process, line) in (("Sarge", nodes[0]), ("Rita", nodes[1])):
             line.send(b"Q")
-            end = wait_process_pumping(process, line, 60)
+            end = pump_until_exit(process, line, 60)
             check(end == 0, name + "'s node ends with 0 on Q", "exit %s" % end)
     finally:
         for process, line in nodes:
@@ -94,15 +88,6 @@ def main():
             if name.endswith("X") or name.startswith("INALLEY.") or name == "KELDO.ERR"]
     check(not left, "no lock, marker or KELDO.ERR left", " ".join(left))
     return check.summary()
-
-
-def wait_process_pumping(process, line, timeout):
-    """Reads the caller's line while the node ends, so it never blocks on a full socket."""
-    for _ in range(int(timeout * 10)):
-        line.pump(0.1)
-        if process.poll() is not None:
-            return process.returncode
-    return wait_process(process, 1)
 
 
 if __name__ == "__main__":

@@ -39,6 +39,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/module_end.h"
@@ -452,17 +453,37 @@ bool Wait(const std::vector<pid_t>& pids, std::chrono::steady_clock::time_point 
   return ok;
 }
 
-// The kill run: one appender sends transfers of $1 to player 1, logging each once its writer has
-// returned, while player 1's node delivers them; both are killed with SIGKILL at random moments
-// and started again, `kills` times each.  Then a last node delivers what is left.  No transfer
-// the appender logged may be lost; more than the logged ones may arrive only by one per kill
-// (the message in flight when its appender or its recipient died); no record is torn; the lock a
-// dead node left is broken by the next one within about a second.
-int KillRun(const std::filesystem::path& dir, const Options& o) {
-  const std::string before = ReadFile(dir / "ZELTOR.DAT");
-  NodeDirs node_dirs(dir, o);
-  const std::filesystem::path appender_dir = node_dirs.Next(), recipient_dir = node_dirs.Next(),
-                              visitor_dir = node_dirs.Next();
+// Prints each fault, or "stress: ok"; the exit code: 0 only without a fault.
+int Verdict(const std::vector<std::string>& faults) {
+  for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
+  if (faults.empty()) std::printf("stress: ok\n");
+  return faults.empty() ? 0 : 1;
+}
+
+// What a run sets up, measures and finds, handed from step to step.
+struct RunState {
+  RunState(std::filesystem::path game_dir, const Options& options)
+      : dir(std::move(game_dir)), o(options) {}
+  std::filesystem::path dir;
+  const Options& o;
+  std::string before, after;  // the player file before the run and after it
+  std::vector<std::string> faults;
+};
+
+struct KillRunState : RunState {
+  using RunState::RunState;
+  std::filesystem::path appender_dir, recipient_dir, visitor_dir;
+  bool ok = false;  // the last node delivered the rest
+  double worst_restart = 0;
+  int64_t logged = 0, arrived = 0;
+  size_t tags = 0, items = 0;
+};
+
+// The rounds: an appender, player 1's node and a visitor started, then killed at random moments.
+void KillRounds(KillRunState& run) {
+  const Options& o = run.o;
+  const std::filesystem::path &appender_dir = run.appender_dir, &recipient_dir = run.recipient_dir,
+                              &visitor_dir = run.visitor_dir;
   std::srand(12345);
   auto appender = [&](int round) {
     return Spawn([&, round] {
@@ -495,11 +516,9 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
       return 0;
     });
   };
-  Options recipient_options = o;
-  double worst_restart = 0;
   for (int round = 0; round < o.kills; ++round) {
     pid_t a = appender(round);
-    pid_t r = Spawn([&] { return Recipient(recipient_dir, 1, recipient_options); });
+    pid_t r = Spawn([&] { return Recipient(recipient_dir, 1, o); });
     pid_t v = visitor();
     ::usleep(static_cast<useconds_t>(100000 + std::rand() % 700000));
     ::kill(a, SIGKILL);
@@ -509,30 +528,44 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
     ::kill(v, SIGKILL);
     for (pid_t pid : {a, r, v}) ::waitpid(pid, nullptr, 0);
   }
-  // A last node delivers the rest, and must get past the locks the dead left.
-  WriteFile(dir / "DONE", "");
+}
+
+// A last node delivers the rest, and must get past the locks the dead left.
+void DeliverTheRest(KillRunState& run) {
+  WriteFile(run.dir / "DONE", "");
   auto start = std::chrono::steady_clock::now();
   int killed = 0;
-  bool ok = Wait({Spawn([&] { return Recipient(recipient_dir, 1, recipient_options); })},
-                 start + std::chrono::seconds(o.deadline), &killed);
-  worst_restart = Seconds(std::chrono::steady_clock::now() - start);
+  run.ok = Wait({Spawn([&] { return Recipient(run.recipient_dir, 1, run.o); })},
+                start + std::chrono::seconds(run.o.deadline), &killed);
+  run.worst_restart = Seconds(std::chrono::steady_clock::now() - start);
+  if (!run.ok) run.faults.push_back("the last node did not deliver the rest");
+}
 
-  std::vector<std::string> faults;
-  if (!ok) faults.push_back("the last node did not deliver the rest");
-  int64_t logged = 0;
+// No transfer the appenders logged is lost, and more arrived only by one per kill.
+void CheckLoggedTransfers(KillRunState& run) {
+  const Options& o = run.o;
   for (int round = 0; round < o.kills; ++round) {
-    logged += static_cast<int64_t>(ReadIfThere(dir / ("sent." + std::to_string(round))).size());
+    run.logged +=
+        static_cast<int64_t>(ReadIfThere(run.dir / ("sent." + std::to_string(round))).size());
   }
-  const std::string after = ReadFile(dir / "ZELTOR.DAT");
-  if (after.size() != before.size()) faults.push_back("the player file changed its size");
-  int64_t arrived = int64_t{testing::RecordIn(after, 1).Get(player::BankMoney)} -
-                    testing::RecordIn(before, 1).Get(player::BankMoney);
-  if (arrived < logged) faults.push_back(std::to_string(logged - arrived) + " transfers lost");
-  if (arrived > logged + 2 * o.kills) {
-    faults.push_back(std::to_string(arrived - logged) + " more than sent, beyond one per kill");
+  if (run.after.size() != run.before.size()) {
+    run.faults.push_back("the player file changed its size");
   }
+  run.arrived = int64_t{testing::RecordIn(run.after, 1).Get(player::BankMoney)} -
+                testing::RecordIn(run.before, 1).Get(player::BankMoney);
+  if (run.arrived < run.logged) {
+    run.faults.push_back(std::to_string(run.logged - run.arrived) + " transfers lost");
+  }
+  if (run.arrived > run.logged + 2 * o.kills) {
+    run.faults.push_back(std::to_string(run.arrived - run.logged) +
+                         " more than sent, beyond one per kill");
+  }
+}
+
+// No record torn, nor changed outside what the transfers and the visitor's break-ins change.
+void CheckKilledRecords(KillRunState& run) {
   for (int i = 0; i < kPlayers; ++i) {
-    PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
+    PlayerRecord b = testing::RecordIn(run.before, i), a = testing::RecordIn(run.after, i);
     if (i == 1) a.Set(player::BankMoney, b.Get(player::BankMoney));
     if (i == 4) {
       a.Set(player::PocketMoney, b.Get(player::PocketMoney));
@@ -541,10 +574,13 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
       }
     }
     a.Set(player::ChoiceMark, b.Get(player::ChoiceMark));
-    if (!(a == b)) faults.push_back("record " + std::to_string(i) + " torn or changed");
+    if (!(a == b)) run.faults.push_back("record " + std::to_string(i) + " torn or changed");
   }
-  // The visitor's break-in notices wait for player 2, each whole.
-  std::string olm2 = ReadIfThere(dir / "OLM.2");
+}
+
+// The visitor's break-in notices wait for player 2, each whole.
+void CheckNotices(KillRunState& run) {
+  std::string olm2 = ReadIfThere(run.dir / "OLM.2");
   size_t tags = 0, ends = 0;
   for (size_t at = olm2.find("\xAETAMPERED\xAF\r\n"); at != std::string::npos;
        at = olm2.find("\xAETAMPERED\xAF\r\n", at + 1)) {
@@ -554,28 +590,61 @@ int KillRun(const std::filesystem::path& dir, const Options& o) {
     ++ends;
   }
   if (tags != ends || (!olm2.empty() && !olm2.ends_with(std::string(kEndLine) + "\r\n"))) {
-    faults.push_back("a break-in notice torn");
+    run.faults.push_back("a break-in notice torn");
   }
-  std::string news = ReadIfThere(dir / "Tnews.dat");
+  run.tags = tags;
+}
+
+// A news item for every logged transfer, each whole.
+void CheckKilledNews(KillRunState& run) {
+  std::string news = ReadIfThere(run.dir / "Tnews.dat");
   size_t items = 0;
   for (size_t at = news.find("`3  Item!\r\n"); at != std::string::npos;
        at = news.find("`3  Item!\r\n", at + 1)) {
     ++items;
-    if (news.compare(at + 11, 28, std::string(28, ' ')) != 0) faults.push_back("a news item torn");
+    if (news.compare(at + 11, 28, std::string(28, ' ')) != 0) {
+      run.faults.push_back("a news item torn");
+    }
   }
-  if (static_cast<int64_t>(items) < logged) faults.push_back("news items lost");
+  if (static_cast<int64_t>(items) < run.logged) run.faults.push_back("news items lost");
+  run.items = items;
+}
+
+int ReportKillRun(const KillRunState& run) {
   std::printf(
       "stress: kill run, %d kills of an appender, the recipient and a visitor: %lld transfers "
       "logged, %lld arrived, %zu news items, %zu break-in notices whole, the last node done in "
       "%.2f s\n",
-      o.kills, static_cast<long long>(logged), static_cast<long long>(arrived), items, tags,
-      worst_restart);
-  for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
-  if (faults.empty()) std::printf("stress: ok\n");
-  return faults.empty() ? 0 : 1;
+      run.o.kills, static_cast<long long>(run.logged), static_cast<long long>(run.arrived),
+      run.items, run.tags, run.worst_restart);
+  return Verdict(run.faults);
 }
 
-int Main(int argc, char** argv) {
+// The kill run: one appender sends transfers of $1 to player 1, logging each once its writer has
+// returned, while player 1's node delivers them; both are killed with SIGKILL at random moments
+// and started again, `kills` times each.  Then a last node delivers what is left.  No transfer
+// the appender logged may be lost; more than the logged ones may arrive only by one per kill
+// (the message in flight when its appender or its recipient died); no record is torn; the lock a
+// dead node left is broken by the next one within about a second.
+int KillRun(const std::filesystem::path& dir, const Options& o) {
+  KillRunState run(dir, o);
+  run.before = ReadFile(dir / "ZELTOR.DAT");
+  NodeDirs node_dirs(dir, o);
+  run.appender_dir = node_dirs.Next();
+  run.recipient_dir = node_dirs.Next();
+  run.visitor_dir = node_dirs.Next();
+  KillRounds(run);
+  DeliverTheRest(run);
+  run.after = ReadFile(dir / "ZELTOR.DAT");
+  CheckLoggedTransfers(run);
+  CheckKilledRecords(run);
+  CheckNotices(run);
+  CheckKilledNews(run);
+  return ReportKillRun(run);
+}
+
+// The command line; none (the usage said on stderr) when it holds what is not an option.
+std::optional<Options> ParseOptions(int argc, char** argv) {
   Options o;
   const std::pair<const char*, int*> numbers[] = {
       {"--appenders", &o.appenders}, {"--messages", &o.messages}, {"--visits", &o.visits},
@@ -605,12 +674,15 @@ int Main(int argc, char** argv) {
                    "usage: keldo_stress [--appenders K] [--messages M] [--visits V] [--turns T] "
                    "[--other-programs-locks] [--deadline SECONDS] [--kills N] [--slow-holder MS] "
                    "[--game-dir DIR] [--node-dir PATH]...\n");
-      return 2;
+      return std::nullopt;
     }
   }
-  std::optional<testing::TempDir> temp;
-  if (o.game_dir.empty()) temp.emplace();
-  const std::filesystem::path dir = temp ? temp->path() : o.game_dir;
+  return o;
+}
+
+// The game both runs play in: kPlayers players, each with a PIN and an ATM that has not been
+// broken into, and break-ins that take 5% with no limit.
+void WriteGame(const std::filesystem::path& dir) {
   testing::WriteMinimalGame(dir, "STATUS ON\r\n");  // COMPORT 0 would make every visit local
   testing::WritePictures(dir);
   std::vector<PlayerRecord> players;
@@ -628,9 +700,25 @@ int Main(int argc, char** argv) {
   settings.Set(maintenance::AtmHackLimit, int32_t{1000000});
   WriteFile(dir / "ZRMAINT.DAT",
             std::string(reinterpret_cast<const char*>(settings.bytes().data()), 622));
-  if (o.kills > 0) return KillRun(dir, o);
-  const std::string before = ReadFile(dir / "ZELTOR.DAT");
+}
 
+struct StressRunState : RunState {
+  using RunState::RunState;
+  std::vector<std::filesystem::path> node_paths;      // the paths the nodes saw the game at
+  std::vector<size_t> appender_path, recipient_path;  // each node's index in node_paths
+  int32_t turn_base = 0;                              // kTurnPlayer's bank before the turns
+  double send_seconds = 0, seconds = 0;
+  int delivered = 0, items = 0;
+  std::vector<int> sent_through, arrived_from, delivered_through;  // by path
+  int64_t turns_counted = 0;
+  int stale = 0;
+};
+
+// Starts every node and waits for them, until the deadline at the most; false when the turn
+// nodes' pipes cannot be made.
+bool RunNodes(StressRunState& run) {
+  const std::filesystem::path& dir = run.dir;
+  const Options& o = run.o;
   auto start = std::chrono::steady_clock::now();
   // The hackers send messages too (a deposit notice with each break-in), so the recipients are
   // told to stop (DONE) only once the appenders and the hackers have all ended.
@@ -644,20 +732,22 @@ int Main(int argc, char** argv) {
     std::filesystem::path at = node_dirs.Next();
     hackers.push_back(Spawn([&] { return Hacker(at, who, o); }));
   }
-  std::vector<size_t> appender_path, recipient_path;
-  for (size_t r = 0; r < std::size(kRecipients); ++r)
-    recipient_path.push_back(r % node_dirs.all().size());
+  run.node_paths = node_dirs.all();
+  for (size_t r = 0; r < std::size(kRecipients); ++r) {
+    run.recipient_path.push_back(r % node_dirs.all().size());
+  }
   for (int k = 0; k < o.appenders; ++k) {
-    appender_path.push_back(node_dirs.Upcoming());
+    run.appender_path.push_back(node_dirs.Upcoming());
     std::filesystem::path at = node_dirs.Next();
     senders.push_back(Spawn([&] { return Appender(at, k, o); }));
   }
   // The two turn nodes, on two paths when there are two.
-  const int32_t turn_base = testing::RecordIn(before, kTurnPlayer).Get(player::BankMoney);
+  const int32_t turn_base = testing::RecordIn(run.before, kTurnPlayer).Get(player::BankMoney);
+  run.turn_base = turn_base;
   std::vector<pid_t> turners;
   if (o.turns > 0) {
     int a_to_b[2], b_to_a[2];
-    if (::pipe(a_to_b) != 0 || ::pipe(b_to_a) != 0) return 3;
+    if (::pipe(a_to_b) != 0 || ::pipe(b_to_a) != 0) return false;
     const int from[] = {b_to_a[0], a_to_b[0]}, to[] = {a_to_b[1], b_to_a[1]};
     for (int side : {0, 1}) {
       std::filesystem::path at = node_dirs.Next();
@@ -669,24 +759,28 @@ int Main(int argc, char** argv) {
   const auto deadline = start + std::chrono::seconds(o.deadline);
   int stuck = 0;
   bool children_ok = Wait(senders, deadline, &stuck);
-  double send_seconds = Seconds(std::chrono::steady_clock::now() - start);
+  run.send_seconds = Seconds(std::chrono::steady_clock::now() - start);
   children_ok = Wait(hackers, deadline, &stuck) && children_ok;
   children_ok = Wait(turners, deadline, &stuck) && children_ok;
   WriteFile(dir / "DONE", "");
   children_ok = Wait(recipients, deadline, &stuck) && children_ok;
-  double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  run.seconds = Seconds(std::chrono::steady_clock::now() - start);
 
-  std::vector<std::string> faults;
-  if (stuck) faults.push_back(std::to_string(stuck) + " nodes stuck at the deadline");
-  if (!children_ok) faults.push_back("a node ended with an error or was stuck");
+  if (stuck) run.faults.push_back(std::to_string(stuck) + " nodes stuck at the deadline");
+  if (!children_ok) run.faults.push_back("a node ended with an error or was stuck");
+  return true;
+}
 
-  // Every transfer delivered once, in its sender's order, to its recipient.
+// Every transfer delivered once, in its sender's order, to its recipient.
+void CheckTransfers(StressRunState& run) {
+  const Options& o = run.o;
   int delivered = 0, doubled = 0, lost = 0, out_of_order = 0;
-  const size_t paths = node_dirs.all().size();
+  const size_t paths = run.node_paths.size();
   std::vector<int> sent_through(paths), arrived_from(paths), delivered_through(paths);
+  const std::vector<size_t>&appender_path = run.appender_path, &recipient_path = run.recipient_path;
   for (size_t r = 0; r < std::size(kRecipients); ++r) {
     int who = kRecipients[r];
-    std::string seen = testing::WithoutAnsi(ReadIfThere(dir / ("seen." + std::to_string(who))));
+    std::string seen = testing::WithoutAnsi(ReadIfThere(run.dir / ("seen." + std::to_string(who))));
     for (int k = 0; k < o.appenders; ++k) {
       size_t last = 0;
       for (int i = static_cast<int>(r); i < o.messages;
@@ -707,69 +801,90 @@ int Main(int argc, char** argv) {
       }
     }
   }
-  if (lost) faults.push_back(std::to_string(lost) + " transfers lost");
-  // Every break-in's deposit reached its victim as a notice.
+  if (lost) run.faults.push_back(std::to_string(lost) + " transfers lost");
+  if (doubled) run.faults.push_back(std::to_string(doubled) + " transfers delivered twice");
+  if (out_of_order) {
+    run.faults.push_back(std::to_string(out_of_order) + " transfers out of order");
+  }
+  run.delivered = delivered;
+  run.sent_through = sent_through;
+  run.arrived_from = arrived_from;
+  run.delivered_through = delivered_through;
+}
+
+// Every break-in's deposit reached its victim as a notice.
+void CheckDeposits(StressRunState& run) {
+  const Options& o = run.o;
   int deposits = 0;
   for (int who : kRecipients) {
-    std::string seen = testing::WithoutAnsi(ReadIfThere(dir / ("seen." + std::to_string(who))));
+    std::string seen = testing::WithoutAnsi(ReadIfThere(run.dir / ("seen." + std::to_string(who))));
     for (size_t at = seen.find("and deposited $"); at != std::string::npos;
          at = seen.find("and deposited $", at + 1)) {
       ++deposits;
     }
   }
   if (deposits != o.visits * static_cast<int>(std::size(kHackers))) {
-    faults.push_back(std::to_string(deposits) + " break-in deposits delivered of " +
-                     std::to_string(o.visits * static_cast<int>(std::size(kHackers))));
+    run.faults.push_back(std::to_string(deposits) + " break-in deposits delivered of " +
+                         std::to_string(o.visits * static_cast<int>(std::size(kHackers))));
   }
-  if (doubled) faults.push_back(std::to_string(doubled) + " transfers delivered twice");
-  if (out_of_order) faults.push_back(std::to_string(out_of_order) + " transfers out of order");
+}
 
-  // Money: what the transfers carried and what the break-ins paid in is in the banks.
-  const std::string after = ReadFile(dir / "ZELTOR.DAT");
+// Money: what the transfers carried and what the break-ins paid in is in the banks.
+void CheckMoney(StressRunState& run) {
+  const Options& o = run.o;
   int64_t money_before = 0, money_after = 0, sent = 0;
   for (int i = 0; i < kPlayers; ++i) {
-    PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
+    PlayerRecord b = testing::RecordIn(run.before, i), a = testing::RecordIn(run.after, i);
     money_before += int64_t{b.Get(player::PocketMoney)} + b.Get(player::BankMoney);
     money_after += int64_t{a.Get(player::PocketMoney)} + a.Get(player::BankMoney);
   }
   // The turn nodes' dollars are counted on their own: each update adds one.
   const int64_t turns_counted =
-      int64_t{testing::RecordIn(after, kTurnPlayer).Get(player::BankMoney)} - turn_base;
+      int64_t{testing::RecordIn(run.after, kTurnPlayer).Get(player::BankMoney)} - run.turn_base;
   money_after -= turns_counted;
   int stale = 0;
   for (int side : {0, 1}) {
-    std::ifstream in(dir / ("stale." + std::to_string(side)));
+    std::ifstream in(run.dir / ("stale." + std::to_string(side)));
     int n = 0;
     if (in >> n) stale += n;
   }
+  run.turns_counted = turns_counted;
+  run.stale = stale;
   if (turns_counted != o.turns) {
     // A turn node that stopped early writes no stale count; its updates were never made.
-    faults.push_back(std::to_string(o.turns - turns_counted) + " of " + std::to_string(o.turns) +
-                     " record updates missing" +
-                     (stale ? ": a node read an older record than another wrote"
-                            : ": a turn node stopped before its turns were done"));
+    run.faults.push_back(std::to_string(o.turns - turns_counted) + " of " +
+                         std::to_string(o.turns) + " record updates missing" +
+                         (stale ? ": a node read an older record than another wrote"
+                                : ": a turn node stopped before its turns were done"));
   }
   if (stale) {
-    faults.push_back(std::to_string(stale) + " of " + std::to_string(o.turns) +
-                     " reads of the record stale: the other path's write not seen");
+    run.faults.push_back(std::to_string(stale) + " of " + std::to_string(o.turns) +
+                         " reads of the record stale: the other path's write not seen");
   }
   for (int i = 0; i < o.messages; ++i) sent += int64_t{o.appenders} * (i + 1);
   if (money_after != money_before + sent) {
-    faults.push_back("money: " + std::to_string(money_after - money_before - sent) +
-                     " more than what was sent");
+    run.faults.push_back("money: " + std::to_string(money_after - money_before - sent) +
+                         " more than what was sent");
   }
-  // Records: nothing outside the fields these actions change.
+}
+
+// Records: nothing outside the fields these actions change.
+void CheckRecords(StressRunState& run) {
   for (int i = 0; i < kPlayers; ++i) {
-    PlayerRecord b = testing::RecordIn(before, i), a = testing::RecordIn(after, i);
+    PlayerRecord b = testing::RecordIn(run.before, i), a = testing::RecordIn(run.after, i);
     for (auto field : {player::PocketMoney, player::BankMoney}) a.Set(field, b.Get(field));
     for (auto field :
          {player::ChoiceMark, player::AtmHacks, player::AtmHackedToday, player::AtmLocked}) {
       a.Set(field, b.Get(field));
     }
-    if (!(a == b)) faults.push_back("record " + std::to_string(i) + " changed elsewhere");
+    if (!(a == b)) run.faults.push_back("record " + std::to_string(i) + " changed elsewhere");
   }
-  // The news: every item whole, its two lines together.
-  std::string news = ReadIfThere(dir / "Tnews.dat");
+}
+
+// The news: every item whole, its two lines together.
+void CheckNews(StressRunState& run) {
+  const Options& o = run.o;
+  std::string news = ReadIfThere(run.dir / "Tnews.dat");
   int items = 0, torn = 0;
   for (int k = 0; k < o.appenders; ++k) {
     for (int i = 0; i < o.messages; ++i) {
@@ -783,17 +898,25 @@ int Main(int argc, char** argv) {
       if (news.compare(at + line.size(), 2, std::string(28, ' '), 0, 2) != 0) ++torn;
     }
   }
-  if (torn) faults.push_back(std::to_string(torn) + " news items missing or torn");
-  // No lock, temporary file or message file is left.
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  if (torn) run.faults.push_back(std::to_string(torn) + " news items missing or torn");
+  run.items = items;
+}
+
+// No lock, temporary file or message file is left.
+void CheckLeftovers(StressRunState& run) {
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir)) {
     std::string name = entry.path().filename().string();
     if (name.back() == 'X' || name.rfind("TempM", 0) == 0 || name.rfind("OLM.", 0) == 0) {
-      faults.push_back("left behind: " + name);
+      run.faults.push_back("left behind: " + name);
     }
   }
+}
+
+int ReportStressRun(const StressRunState& run) {
+  const Options& o = run.o;
   double worst = 0;
   for (int k = 0; k < o.appenders; ++k) {
-    std::ifstream in(dir / ("stats." + std::to_string(k)));
+    std::ifstream in(run.dir / ("stats." + std::to_string(k)));
     double w = 0;
     if (in >> w) worst = std::max(worst, w);
   }
@@ -801,19 +924,20 @@ int Main(int argc, char** argv) {
       "stress: %s rule, %d appenders x %d messages, %d visits: %d of %d delivered, %d news "
       "items, %.1f messages/s sent, worst append %.3f s, %.2f s in all\n",
       o.other_programs_locks ? "the other programs'" : "our", o.appenders, o.messages,
-      o.visits * static_cast<int>(std::size(kHackers)), delivered, o.appenders * o.messages, items,
-      o.appenders * o.messages / send_seconds, worst, seconds);
+      o.visits * static_cast<int>(std::size(kHackers)), run.delivered, o.appenders * o.messages,
+      run.items, o.appenders * o.messages / run.send_seconds, worst, run.seconds);
+  const size_t paths = run.node_paths.size();
   if (paths > 1) {
     for (size_t p = 0; p < paths; ++p) {
       std::printf(
           "stress: through %s: the appenders there sent %d, %d delivered, %d lost; the "
           "recipients there delivered %d\n",
-          node_dirs.all()[p].c_str(), sent_through[p], arrived_from[p],
-          sent_through[p] - arrived_from[p], delivered_through[p]);
+          run.node_paths[p].c_str(), run.sent_through[p], run.arrived_from[p],
+          run.sent_through[p] - run.arrived_from[p], run.delivered_through[p]);
     }
   }
   int64_t over_limit = 0, longest_hold_us = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir)) {
     if (entry.path().filename().string().rfind("holds.", 0) != 0) continue;
     std::ifstream in(entry.path());
     int64_t n = 0, us = 0;
@@ -832,12 +956,13 @@ int Main(int argc, char** argv) {
     std::printf(
         "stress: one record updated %d times in turn by two nodes%s: %lld counted, %d "
         "reads stale\n",
-        o.turns, paths > 1 ? " on two paths" : "", static_cast<long long>(turns_counted), stale);
+        o.turns, paths > 1 ? " on two paths" : "", static_cast<long long>(run.turns_counted),
+        run.stale);
   }
   if (o.slow_holder >= 0) {
     int64_t found_lost = 0, renames = 0, longest = 0, total = 0;
     for (int who : kRecipients) {
-      std::ifstream in(dir / ("window." + std::to_string(who)));
+      std::ifstream in(run.dir / ("window." + std::to_string(who)));
       int64_t l = 0, r = 0, m = 0, t = 0;
       if (in >> l >> r >> m >> t) {
         found_lost += l;
@@ -853,9 +978,30 @@ int Main(int argc, char** argv) {
         renames ? static_cast<double>(total) / static_cast<double>(renames) : 0.0,
         static_cast<long long>(longest));
   }
-  for (const std::string& fault : faults) std::printf("stress: FAULT %s\n", fault.c_str());
-  if (faults.empty()) std::printf("stress: ok\n");
-  return faults.empty() ? 0 : 1;
+  return Verdict(run.faults);
+}
+
+int Main(int argc, char** argv) {
+  std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) return 2;
+  const Options& o = *options;
+  std::optional<testing::TempDir> temp;
+  if (o.game_dir.empty()) temp.emplace();
+  const std::filesystem::path dir = temp ? temp->path() : o.game_dir;
+  WriteGame(dir);
+  if (o.kills > 0) return KillRun(dir, o);
+
+  StressRunState run(dir, o);
+  run.before = ReadFile(dir / "ZELTOR.DAT");
+  if (!RunNodes(run)) return 3;
+  run.after = ReadFile(dir / "ZELTOR.DAT");
+  CheckTransfers(run);
+  CheckDeposits(run);
+  CheckMoney(run);
+  CheckRecords(run);
+  CheckNews(run);
+  CheckLeftovers(run);
+  return ReportStressRun(run);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace keldo {
 
@@ -25,14 +26,15 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
   }
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  UniqueFd owned(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  int fd = owned.get();
+  if (!owned.valid()) {
     *why = std::string("socket: ") + std::strerror(errno);
     return nullptr;
   }
   if (::connect(fd, reinterpret_cast<const struct sockaddr*>(&address), sizeof address) != 0) {
     int error = errno;
-    ::close(fd);
+    owned.Close();
     if (error == ECONNREFUSED) *failure = ConnectFailure::kNobodyListens;
     if (error == ENOENT || error == ECONNREFUSED) {
       *why = "no running node offers its console at " + path.string();
@@ -49,7 +51,6 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
     *why =
         path.string() + ": cannot tell who offers it (" + std::strerror(errno) + "); not attaching";
-    ::close(fd);
     return nullptr;
   }
   if (peer.uid != ::geteuid()) {
@@ -58,11 +59,10 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
            " (pid " + std::to_string(peer.pid) + "), not by your user (uid " +
            std::to_string(::geteuid()) +
            "); not attaching: it is not a node of yours, and it would see every key you type";
-    ::close(fd);
     return nullptr;
   }
   *failure = ConnectFailure::kNone;
-  auto client = std::make_unique<ConsoleClient>(Made{}, fd);
+  auto client = std::make_unique<ConsoleClient>(Made{}, std::move(owned));
   if (!client->SendRequest(request)) {
     *why = path.string() + ": the node closed the connection";
     return nullptr;
@@ -70,14 +70,10 @@ std::unique_ptr<ConsoleClient> ConsoleClient::Connect(const std::filesystem::pat
   return client;
 }
 
-ConsoleClient::~ConsoleClient() {
-  ::close(fd_);
-}
-
 bool ConsoleClient::Receive() {
   char buffer[16384];
   for (;;) {
-    ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    ssize_t n = ::recv(fd_.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return !reader_.broken();
     if (n <= 0) return false;
@@ -96,7 +92,7 @@ bool ConsoleClient::SendRequest(ConsoleRequest request) {
 bool ConsoleClient::SendBytes(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    ssize_t n = ::send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);

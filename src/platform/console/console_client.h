@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/console/console_wire.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -32,12 +34,9 @@ class ConsoleClient {
   static std::unique_ptr<ConsoleClient> Connect(const std::filesystem::path& path, std::string* why,
                                                 ConsoleRequest request = ConsoleRequest::kViewer,
                                                 ConnectFailure* failure = nullptr);
-  ~ConsoleClient();
-  ConsoleClient(const ConsoleClient&) = delete;
-  ConsoleClient& operator=(const ConsoleClient&) = delete;
 
   /// Readable when the node has sent something or closed the socket.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   /// Reads what has arrived, without waiting; false once the node has closed the socket (or
   /// sent what is not a message).
   bool Receive();
@@ -52,12 +51,12 @@ class ConsoleClient {
   struct Made {};
 
  public:
-  ConsoleClient(Made, int fd) : fd_(fd) {}
+  ConsoleClient(Made, UniqueFd fd) : fd_(std::move(fd)) {}
 
  private:
   bool SendBytes(const std::string& bytes);
 
-  int fd_;
+  UniqueFd fd_;
   ConsoleMessageReader reader_;
 };
 

@@ -25,8 +25,8 @@ bool AddressOf(const std::filesystem::path& path, struct sockaddr_un* address) {
   return true;
 }
 
-int NewSocket() {
-  return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+UniqueFd NewSocket() {
+  return UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
 }
 
 // Binds with a umask that leaves the file to its owner alone, so there is no moment in which
@@ -50,7 +50,8 @@ struct Listener {
 };
 
 Listener ListenerOn(const struct sockaddr_un& address, uid_t file_owner) {
-  int probe = NewSocket();
+  UniqueFd probe_socket = NewSocket();
+  const int probe = probe_socket.get();
   if (probe < 0) return {true, ::geteuid(), 0};  // cannot tell: keep the file
   int result = ::connect(probe, reinterpret_cast<const struct sockaddr*>(&address), sizeof address);
   Listener listener{true, file_owner, 0};
@@ -64,7 +65,6 @@ Listener ListenerOn(const struct sockaddr_un& address, uid_t file_owner) {
       listener.pid = peer.pid;
     }
   }
-  ::close(probe);
   return listener;
 }
 
@@ -81,10 +81,9 @@ bool PeerIsOwnUser(int fd) {
   return peer.uid == ::geteuid();
 }
 
-// A short best-effort message to a connection about to be closed.
-void SendAndClose(int fd, const std::string& bytes) {
-  (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  ::close(fd);
+// A short best-effort message to a connection, which is closed then.
+void SendAndClose(UniqueFd fd, const std::string& bytes) {
+  (void)::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 }  // namespace
@@ -101,7 +100,8 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
     *why = path.string() + ": the name is too long for a socket";
     return nullptr;
   }
-  int fd = NewSocket();
+  UniqueFd socket = NewSocket();
+  const int fd = socket.get();
   if (fd < 0) {
     *why = std::string("socket: ") + std::strerror(errno);
     return nullptr;
@@ -110,7 +110,6 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
   auto fail = [&](const std::string& reason) {
     *why = path.string() + ": " + reason;
     if (!foreign.empty() && taken_over != nullptr) *taken_over = *why;
-    ::close(fd);
     return nullptr;
   };
   if (!BindOwnerOnly(fd, address)) {
@@ -152,27 +151,26 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
     *taken_over = path.string() + ": was held by " + foreign +
                   ", not this node's user; removed it and offers the console there";
   }
-  return std::make_unique<ConsoleServer>(Made{}, fd, path, made.st_dev, made.st_ino, stuck_limit);
+  return std::make_unique<ConsoleServer>(Made{}, std::move(socket), path, made.st_dev, made.st_ino,
+                                         stuck_limit);
 }
 
-ConsoleServer::ConsoleServer(Made, int listen_fd, std::filesystem::path path, dev_t device,
+ConsoleServer::ConsoleServer(Made, UniqueFd listen, std::filesystem::path path, dev_t device,
                              ino_t inode, std::chrono::steady_clock::duration stuck_limit)
-    : listen_fd_(listen_fd),
+    : listen_(std::move(listen)),
       path_(std::move(path)),
       device_(device),
       inode_(inode),
       stuck_limit_(stuck_limit) {
-  group_.Add(listen_fd_);
+  group_.Add(listen_.get());
 }
 
 ConsoleServer::~ConsoleServer() {
   DropViewer();
-  for (Newcomer& newcomer : newcomers_) {
-    group_.Remove(newcomer.fd);
-    ::close(newcomer.fd);
-  }
-  group_.Remove(listen_fd_);
-  ::close(listen_fd_);
+  for (Newcomer& newcomer : newcomers_) group_.Remove(newcomer.fd.get());
+  newcomers_.clear();
+  group_.Remove(listen_.get());
+  listen_.Close();
   // Another node may have taken the name over since (after deciding this one was gone): its
   // file is not ours to remove.
   struct stat info {};
@@ -183,22 +181,23 @@ ConsoleServer::~ConsoleServer() {
 
 void ConsoleServer::Accept() {
   for (;;) {
-    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::accept4(listen_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd.valid()) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // EAGAIN: nobody else waiting
     }
-    if (!PeerIsOwnUser(fd)) {
-      SendAndClose(fd, EncodeNotice("Only the node's own user may attach."));
+    if (!PeerIsOwnUser(fd.get())) {
+      SendAndClose(std::move(fd), EncodeNotice("Only the node's own user may attach."));
       continue;
     }
     if (newcomers_.size() >= kMaxNewcomers) {
-      group_.Remove(newcomers_.front().fd);
-      ::close(newcomers_.front().fd);
+      group_.Remove(newcomers_.front().fd.get());
       newcomers_.erase(newcomers_.begin());
     }
-    newcomers_.push_back(Newcomer{fd, ConsoleKeyReader{}, std::chrono::steady_clock::now()});
-    group_.Add(fd);
+    const int added = fd.get();
+    newcomers_.push_back(
+        Newcomer{std::move(fd), ConsoleKeyReader{}, std::chrono::steady_clock::now()});
+    group_.Add(added);
   }
 }
 
@@ -209,7 +208,7 @@ void ConsoleServer::ReadNewcomers() {
     bool open = true;
     char buffer[256];
     for (int reads = 0; reads < 4; ++reads) {
-      ssize_t n = ::recv(newcomer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      ssize_t n = ::recv(newcomer.fd.get(), buffer, sizeof buffer, MSG_DONTWAIT);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
       if (n <= 0) {
@@ -218,12 +217,10 @@ void ConsoleServer::ReadNewcomers() {
       }
       newcomer.input.Feed(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    int fd = newcomer.fd;
     bool done = Answer(newcomer);
     if (!done && (!open || now - newcomer.since > stuck_limit_)) {
-      group_.Remove(fd);
-      ::close(fd);
-      done = true;
+      group_.Remove(newcomer.fd.get());
+      done = true;  // closed as it leaves the list
     }
     if (done) {
       newcomers_.erase(newcomers_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -240,14 +237,14 @@ bool ConsoleServer::Answer(Newcomer& newcomer) {
   if (request == ConsoleRequest::kStatus) {
     ConsoleStatus status = status_;
     status.viewer = has_viewer();
-    group_.Remove(newcomer.fd);
-    SendAndClose(newcomer.fd, EncodeStatus(status));
+    group_.Remove(newcomer.fd.get());
+    SendAndClose(std::move(newcomer.fd), EncodeStatus(status));
     return true;
   }
   if (request == ConsoleRequest::kEject) {
     eject_requested_ = true;
-    group_.Remove(newcomer.fd);
-    SendAndClose(newcomer.fd, EncodeNotice("The caller is ejected."));
+    group_.Remove(newcomer.fd.get());
+    SendAndClose(std::move(newcomer.fd), EncodeNotice("The caller is ejected."));
     return true;
   }
   // A viewer: one that says so, or one that sends a key first.
@@ -260,11 +257,11 @@ void ConsoleServer::TakeViewer(Newcomer& newcomer) {
   // A viewer that has gone meanwhile makes room for the new one rather than refusing it.
   if (has_viewer()) ReadViewer();
   if (has_viewer()) {
-    group_.Remove(newcomer.fd);
-    SendAndClose(newcomer.fd, EncodeNotice("This node already has a viewer attached."));
+    group_.Remove(newcomer.fd.get());
+    SendAndClose(std::move(newcomer.fd), EncodeNotice("This node already has a viewer attached."));
     return;
   }
-  viewer_fd_ = newcomer.fd;  // already in the poll group
+  viewer_ = std::move(newcomer.fd);  // already in the poll group
   keys_in_ = std::move(newcomer.input);
   sent_.reset();
   pending_.clear();
@@ -276,7 +273,7 @@ void ConsoleServer::ReadViewer() {
   // wait stays responsive to the caller.
   char buffer[4096];
   for (int reads = 0; reads < 4 && has_viewer(); ++reads) {
-    ssize_t n = ::recv(viewer_fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    ssize_t n = ::recv(viewer_.get(), buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
@@ -299,9 +296,8 @@ void ConsoleServer::TakeViewerInput() {
 
 void ConsoleServer::DropViewer() {
   if (!has_viewer()) return;
-  group_.Remove(viewer_fd_);
-  ::close(viewer_fd_);
-  viewer_fd_ = -1;
+  group_.Remove(viewer_.get());
+  viewer_.Close();
   keys_in_ = ConsoleKeyReader{};
   sent_.reset();
   pending_.clear();
@@ -319,7 +315,8 @@ std::optional<LocalKey> ConsoleServer::PollKey() {
 
 bool ConsoleServer::Flush() {
   while (!pending_.empty()) {
-    ssize_t n = ::send(viewer_fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n =
+        ::send(viewer_.get(), pending_.data(), pending_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
     if (n <= 0) {

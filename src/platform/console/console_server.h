@@ -15,6 +15,7 @@
 #include "platform/local_console.h"
 #include "platform/poll_group.h"
 #include "platform/screen_model.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -57,7 +58,7 @@ class ConsoleServer {
 
   /// Readable when a viewer connects, sends keys or goes away.
   int input_fd() const { return group_.fd(); }
-  bool has_viewer() const { return viewer_fd_ >= 0; }
+  bool has_viewer() const { return viewer_.valid(); }
 
   /// Takes new connections and the viewer's bytes; the viewer's next key, if any.
   std::optional<LocalKey> PollKey();
@@ -72,13 +73,13 @@ class ConsoleServer {
   struct Made {};
 
  public:
-  ConsoleServer(Made, int listen_fd, std::filesystem::path path, dev_t device, ino_t inode,
+  ConsoleServer(Made, UniqueFd listen, std::filesystem::path path, dev_t device, ino_t inode,
                 std::chrono::steady_clock::duration stuck_limit);
 
  private:
   // A connection that has not said yet what it is.
   struct Newcomer {
-    int fd;
+    UniqueFd fd;
     ConsoleKeyReader input;
     std::chrono::steady_clock::time_point since;
   };
@@ -95,13 +96,13 @@ class ConsoleServer {
   void DropViewer();
   bool Flush();
 
-  int listen_fd_;
+  UniqueFd listen_;
   std::filesystem::path path_;
   dev_t device_;  // the socket file this server made, so that only it is removed
   ino_t inode_;
   std::chrono::steady_clock::duration stuck_limit_;
   PollGroup group_;
-  int viewer_fd_ = -1;
+  UniqueFd viewer_;
   ConsoleKeyReader keys_in_;
   std::deque<LocalKey> keys_;
   std::optional<ScreenModel> sent_;  // what the viewer has, once a frame has gone out whole

@@ -34,6 +34,9 @@ bool WouldBlock(int error) {
 
 FdLink::FdLink(const Ends& ends)
     : ends_(ends),
+      owned_in_(ends.in_owned ? ends.in_fd : -1),
+      owned_out_(ends.out_owned && !(ends.in_owned && ends.out_fd == ends.in_fd) ? ends.out_fd
+                                                                                 : -1),
       out_blocking_(!ends.out_socket && (::fcntl(ends.out_fd, F_GETFL) & O_NONBLOCK) == 0) {}
 
 FdLink::~FdLink() {
@@ -44,8 +47,8 @@ FdLink::~FdLink() {
 }
 
 void FdLink::CloseEnds() {
-  if (ends_.in_owned) ::close(ends_.in_fd);
-  if (ends_.out_owned && !(ends_.in_owned && ends_.out_fd == ends_.in_fd)) ::close(ends_.out_fd);
+  owned_in_.Close();
+  owned_out_.Close();
 }
 
 void FdLink::AddFilter(std::unique_ptr<LinkFilter> filter) {
@@ -155,7 +158,7 @@ void FdLink::Send(std::string_view bytes) {
   Queue(EncodeBelow(std::string(bytes), filters_.size()));
 }
 
-void FdLink::Queue(std::string wire) {
+void FdLink::Queue(std::string_view wire) {
   output_ += wire;
   if (output_.size() >= kOutputBuffer) Flush();
 }

@@ -9,6 +9,7 @@
 #include "platform/hangup_signals.h"
 #include "platform/link/link.h"
 #include "platform/link/link_filter.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 
@@ -73,13 +74,15 @@ class FdLink : public Link {
   bool Watch(short events, int timeout_ms);
   bool ReadSome();
   void Write(std::string_view wire);
-  void Queue(std::string wire);
+  void Queue(std::string_view wire);
   void Decode(std::string_view wire, size_t from_filter);
   std::string EncodeBelow(std::string bytes, size_t filter);
   size_t Queued() const;
   void CloseEnds();
 
   Ends ends_;
+  UniqueFd owned_in_;  // the ends the link closes at the end (one, when both are one)
+  UniqueFd owned_out_;
   bool out_blocking_;
   bool lost_ = false;
   bool closed_ = false;

@@ -13,16 +13,31 @@
 namespace keldo {
 namespace {
 
+// The other end's terminal, when it is one of its own.
+std::optional<TtyLine> TakeOutLine(int out_fd, bool one_terminal) {
+  if (one_terminal) return std::nullopt;
+  return TtyLine::Take(out_fd);
+}
+
 class StdioLink : public FdLink {
  public:
-  StdioLink(const Ends& ends, std::optional<TtyLine> in_line, std::optional<TtyLine> out_line,
-            bool modem_lines)
+  // Takes the settings of the ends that are terminals (the same terminal once).
+  StdioLink(const Ends& ends, bool one_terminal)
       : FdLink(ends),
         in_fd_(ends.in_fd),
         out_fd_(ends.out_fd),
-        in_line_(std::move(in_line)),
-        out_line_(std::move(out_line)),
-        modem_lines_(modem_lines) {}
+        in_line_(TtyLine::Take(ends.in_fd)),
+        out_line_(TakeOutLine(ends.out_fd, one_terminal)) {}
+
+  // The session's raw mode on the terminals, at `lock_baud` (0: as found); false when a
+  // terminal refused it.
+  bool MakeRaw(int32_t lock_baud) {
+    bool made_raw = (!in_line_ || in_line_->MakeRaw(lock_baud, /*modem=*/false)) &&
+                    (!out_line_ || out_line_->MakeRaw(lock_baud, /*modem=*/false));
+    modem_lines_ =
+        in_line_ && in_line_->FoundModemControl() && DataCarrierDetect(in_fd_).has_value();
+    return made_raw;
+  }
 
  protected:
   bool LineCarrier() override {
@@ -45,7 +60,7 @@ class StdioLink : public FdLink {
   // back.
   std::optional<TtyLine> in_line_;
   std::optional<TtyLine> out_line_;
-  bool modem_lines_;
+  bool modem_lines_ = false;
 };
 
 // A descriptor of the link's own on the terminal or pipe behind `fd`, not blocking: a caller
@@ -83,15 +98,8 @@ std::unique_ptr<FdLink> OpenStdioLink(int32_t lock_baud) {
     }
   }
 
-  std::optional<TtyLine> in_line = TtyLine::Take(ends.in_fd);
-  std::optional<TtyLine> out_line = one_terminal ? std::nullopt : TtyLine::Take(ends.out_fd);
-  bool made_raw = (!in_line || in_line->MakeRaw(lock_baud, /*modem=*/false)) &&
-                  (!out_line || out_line->MakeRaw(lock_baud, /*modem=*/false));
-  bool modem_lines =
-      in_line && in_line->FoundModemControl() && DataCarrierDetect(ends.in_fd).has_value();
-  auto link =
-      std::make_unique<StdioLink>(ends, std::move(in_line), std::move(out_line), modem_lines);
-  if (!made_raw) return nullptr;  // the link's end gives back what it took
+  auto link = std::make_unique<StdioLink>(ends, one_terminal);
+  if (!link->MakeRaw(lock_baud)) return nullptr;  // the link's end gives back what it took
   return link;
 }
 

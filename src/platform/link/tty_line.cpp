@@ -27,11 +27,7 @@ int SetMode(int fd, const termios& mode) {
 std::optional<TtyLine> TtyLine::Take(int fd) {
   termios found{};
   if (!::isatty(fd) || ::tcgetattr(fd, &found) != 0) return std::nullopt;
-  return TtyLine(fd, found);
-}
-
-TtyLine::TtyLine(TtyLine&& other) noexcept : fd_(other.fd_), found_(other.found_) {
-  other.fd_ = -1;
+  return std::optional<TtyLine>(std::in_place, Made{}, fd, found);
 }
 
 bool MakeRawLine(int fd, const termios& found, int32_t speed, bool modem) {
@@ -56,11 +52,11 @@ bool MakeRawLine(int fd, const termios& found, int32_t speed, bool modem) {
 }
 
 void TtyLine::Restore() {
-  if (fd_ < 0) return;
+  if (restored_) return;
   // Now: the output has been drained (within bounds) already, and a line held up by flow
   // control must not hang the end.
   SetMode(fd_, found_);
-  fd_ = -1;
+  restored_ = true;
 }
 
 std::optional<speed_t> SpeedConstant(int32_t bps) {

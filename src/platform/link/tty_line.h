@@ -13,14 +13,14 @@ namespace keldo {
 /// False when the terminal refused.
 bool MakeRawLine(int fd, const termios& found, int32_t speed, bool modem);
 
-/// A terminal's settings as the link found them, given back by `Restore` or on destruction.
+/// A terminal's settings as the link found them, given back by `Restore` or on destruction.  It
+/// borrows the descriptor (the link owns it) and stays where it was taken, so the settings are
+/// given back once, by the one that took them.
 class TtyLine {
  public:
   /// Saves the settings of terminal `fd`; nothing when `fd` is no terminal.
   static std::optional<TtyLine> Take(int fd);
   ~TtyLine() { Restore(); }
-  TtyLine(TtyLine&& other) noexcept;
-  TtyLine& operator=(TtyLine&&) = delete;
   TtyLine(const TtyLine&) = delete;
   TtyLine& operator=(const TtyLine&) = delete;
 
@@ -32,10 +32,15 @@ class TtyLine {
   bool FoundModemControl() const { return (found_.c_cflag & CLOCAL) == 0; }
 
  private:
-  TtyLine(int fd, const termios& found) : fd_(fd), found_(found) {}
+  struct Made {};  // only Take makes one
 
+ public:
+  TtyLine(Made, int fd, const termios& found) : fd_(fd), found_(found) {}
+
+ private:
   int fd_;
   termios found_;
+  bool restored_ = false;
 };
 
 /// The termios constant for a line speed, when the system has one for it.

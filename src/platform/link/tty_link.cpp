@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/link/tty_line.h"
+#include "platform/unique_fd.h"
 
 namespace keldo {
 namespace {
@@ -47,17 +48,17 @@ std::string SerialDevice(int com_port) {
 std::unique_ptr<FdLink> OpenTtyLink(const std::string& path, int32_t lock_baud) {
   // Not blocking: a modem line without carrier would otherwise hold the open; not the
   // controlling terminal: the door is not the line's session.
-  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  UniqueFd line(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = line.get();
   if (fd < 0) return nullptr;
   termios found{};
   if (!::isatty(fd) || ::tcgetattr(fd, &found) != 0 ||
       !MakeRawLine(fd, found, lock_baud, /*modem=*/true)) {
-    ::close(fd);
     return nullptr;
   }
   ::tcflush(fd, TCIFLUSH);
   bool modem_lines = DataCarrierDetect(fd).has_value();
-  return std::make_unique<TtyLink>(fd, modem_lines);
+  return std::make_unique<TtyLink>(line.Release(), modem_lines);  // the link owns it now
 }
 
 }  // namespace keldo

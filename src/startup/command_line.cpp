@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/module_end.h"
+#include "base/node_number.h"
 #include "base/text.h"
 
 namespace keldo {
@@ -11,6 +12,15 @@ int64_t ParamNumber(std::string_view text, int64_t low, int64_t high, std::strin
   int64_t value = WholeNumber(text);
   if (value < low || value > high) RunTimeError(201, OutOfRangeText(what, text, low, high));
   return value;
+}
+
+uint8_t NodeParam(std::string_view first_parameter) {
+  return static_cast<uint8_t>(
+      ParamNumber(NodeTextOf(first_parameter), kFirstNode, kLastNode, "parameter 1 (node)"));
+}
+
+int16_t MinutesParam(std::string_view sixth_parameter) {
+  return static_cast<int16_t>(ParamNumber(sixth_parameter, -32768, 32767, "parameter 6 (minutes)"));
 }
 
 std::string OutOfRangeText(std::string_view what, std::string_view text, int64_t low,

@@ -13,6 +13,11 @@ namespace keldo {
 /// naming the parameter (`what`, e.g. "parameter 6 (minutes)") with OutOfRangeText.
 int64_t ParamNumber(std::string_view text, int64_t low, int64_t high, std::string_view what = {});
 
+/// Parameter 1's node (its first three characters, kFirstNode..kLastNode) and parameter 6's
+/// minutes left (-32768..32767), by ParamNumber's rule: start-up and the sign-up read them alike.
+uint8_t NodeParam(std::string_view first_parameter);
+int16_t MinutesParam(std::string_view sixth_parameter);
+
 /// "parameter 6 (minutes) 40000 out of range -32768..32767": the parameter as given (its first
 /// 20 bytes, control bytes made blanks) and the range it missed.
 std::string OutOfRangeText(std::string_view what, std::string_view text, int64_t low, int64_t high);

@@ -82,10 +82,7 @@ int SignUp(Visit& visit, DoorSetup& setup, const CallerNames& caller) {
   CompleteSetup(visit, setup);
   DoorStart(door, setup);
   // The limits hold from here, so a caller who walks away from the questions is sent back.
-  SetTimeLimits(
-      door,
-      static_cast<uint8_t>(ParamNumber(visit.Param(1).substr(0, 3), 0, 255, "parameter 1 (node)")),
-      static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767, "parameter 6 (minutes)")));
+  SetTimeLimits(door, NodeParam(visit.Param(1)), MinutesParam(visit.Param(6)));
   ScopedWhere where(visit, "sign-up");
   ClearScreen(door);
   PrintLine(door, "");

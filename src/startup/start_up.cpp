@@ -170,8 +170,8 @@ void StartUp(Visit& visit, const StartOptions& options) {
   std::optional<DoorConfig> early;
   std::optional<std::string> early_text;
   if (!test_mode) {
-    early = PeekDoorConfig(door, std::string(game_file::kConfig.prefix()) + visit.Param(1),
-                           &early_text);
+    CompleteSetup(visit, setup);
+    early = PeekDoorConfig(door, setup.ConfigName, &early_text);
   }
   if (early && early->NewDay) {
     // Before any record is read, so the player starts the day with the others.
@@ -209,27 +209,23 @@ void StartUp(Visit& visit, const StartOptions& options) {
   // A caller who signed up is on the line already.
   if (!door.exit_step().DoorStopInstalled) {
     CompleteSetup(visit, setup);
-    // Read a moment ago, with no wait for the caller since (a sign-up reads it afresh).
-    if (setup.ConfigName == std::string(game_file::kConfig.prefix()) + visit.Param(1)) {
-      setup.ConfigText = std::move(early_text);
-    }
+    // Read a moment ago, with no wait for the caller since (a sign-up reads it afresh); none
+    // in test mode.
+    setup.ConfigText = std::move(early_text);
     DoorStart(door, setup);
   }
 
   // The node number and the minutes are checked only now, in this order, so a value out of range
   // ends the run with the line open and, for the minutes, with the exit procedure installed.
   visit.NodeText = std::string(NodeTextOf(visit.Param(1)));
-  auto node_number = static_cast<uint8_t>(
-      ParamNumber(visit.NodeText, kFirstNode, kLastNode, "parameter 1 (node)"));
+  uint8_t node_number = NodeParam(visit.Param(1));
   // Without a console to offer (a file of the socket's name that is no socket, say) the node
   // runs on; `keldo-admin attach` is the one to tell the sysop.
   std::string no_console;
   door.platform.OfferConsole(node_number, &no_console);
   visit.ModuleExitInstalled = true;
 
-  SetSessionLimits(
-      door, node_number,
-      static_cast<int16_t>(ParamNumber(visit.Param(6), -32768, 32767, "parameter 6 (minutes)")));
+  SetSessionLimits(door, node_number, MinutesParam(visit.Param(6)));
   visit.Settings = ReadMaintenance(door);
   if (door.files.Exists(game_file::kAcademyPlayers.name) && !test_mode) LoadAcademyTimes(visit);
 

@@ -9,6 +9,7 @@
 #include "data/player_file.h"
 #include "data/player_match.h"
 #include "data/player_presence.h"
+#include "data/player_record.h"
 #include "door/door.h"
 #include "game_dir.h"
 #include "game_owner.h"
@@ -23,7 +24,6 @@ namespace keldo::admin {
 namespace {
 
 constexpr std::string_view kForce = "--force";
-constexpr uint8_t kNobody = 255;
 constexpr uint8_t kOwnRequest = 254;  // PartnerNo while a request of his own waits
 
 // The record of a slot the main game has freed: its number, the free slot's alias, nothing else.
@@ -38,13 +38,14 @@ PlayerRecord OpenAccount(int index) {
 bool CutTies(PlayerRecord& record, int retired) {
   bool changed = false;
   if (record.Get(player::PartnerNo) == retired) {
-    record.Set(player::PartnerNo, kNobody);
+    record.Set(player::PartnerNo, player::kNoPartner);
     record.Set(player::PartnerName, "");
     changed = true;
   }
   if (record.Get(player::RequestedPartner) == retired) {
-    record.Set(player::RequestedPartner, kNobody);
-    if (record.Get(player::PartnerNo) == kOwnRequest) record.Set(player::PartnerNo, kNobody);
+    record.Set(player::RequestedPartner, player::kNoPartner);
+    if (record.Get(player::PartnerNo) == kOwnRequest)
+      record.Set(player::PartnerNo, player::kNoPartner);
     changed = true;
   }
   return changed;

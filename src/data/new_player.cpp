@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "base/module_end.h"
+#include "data/game_tables.h"
 #include "data/player_match.h"
+#include "data/player_record.h"
 #include "data/player_scan.h"
 #include "door/door.h"
 #include "lock/file_lock.h"
@@ -15,8 +17,6 @@ PlayerRecord NewCopRecord(int index, const NewCop& cop) {
   constexpr uint8_t kThirtyEightSpecial = 0;
   constexpr uint8_t kJacket = 1;
   constexpr uint8_t kTwinkie = 0;
-  constexpr uint8_t kEmptySlot = 99;
-  constexpr uint8_t kNobody = 255;
   PlayerRecord record;
   record.Set(player::PlayerNo, static_cast<uint8_t>(index));
   record.Set(player::RealName, cop.RealName.substr(0, player::RealName.width));
@@ -30,13 +30,13 @@ PlayerRecord NewCopRecord(int index, const NewCop& cop) {
   record.Set(player::PocketMoney, int32_t{100});
   record.Set(player::BankMoney, int32_t{500});
   for (size_t slot = 0; slot < player::kPocketSlots; ++slot) {
-    record.Set(player::Pocket(slot), kEmptySlot);
+    record.Set(player::Pocket(slot), static_cast<uint8_t>(kEmptySlot));
   }
   record.Set(player::Pocket(0), kTwinkie);
   record.Set(player::AtmPin, cop.AtmPin);
   record.Set(player::DailyHours, int16_t{8});
-  record.Set(player::PartnerNo, kNobody);
-  record.Set(player::RequestedPartner, kNobody);
+  record.Set(player::PartnerNo, player::kNoPartner);
+  record.Set(player::RequestedPartner, player::kNoPartner);
   record.Set(player::Weight, int16_t{180});
   return record;
 }

@@ -145,6 +145,7 @@ uint8_t WaitKey(Door& door) {
     // About to block: what the caller was sent goes out now, in one piece.
     if (door.link()) door.link()->Flush();
     door.console.Present();
+    door.platform.AboutToWait();
     int fds[3] = {door.link() ? door.link()->input_fd() : -1, door.console.input_fd(),
                   door.platform.hangup_fd()};
     // The clock on the status line ticks every second; a screen nobody sees needs a wake-up

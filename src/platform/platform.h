@@ -45,6 +45,9 @@ class Platform {
   /// Another rule for the shared files' locks than the module's own (see LockRule); only a
   /// test machine has one, to measure what the other rule loses.
   virtual const LockRule* lock_rule() const { return nullptr; }
+  /// The node is about to block until the caller (or the sysop) does something, with all it
+  /// wrote sent: work that need not come before the caller sees the screen is done here.
+  virtual void AboutToWait() {}
 };
 
 }  // namespace keldo

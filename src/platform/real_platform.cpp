@@ -72,6 +72,8 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
   return offered;
 }
 
+void RealPlatform::AboutToWait() {}
+
 bool RealPlatform::NodeRunning(int node) {
   // A node answers within a second of its key wait; one busy longer than this is taken as gone.
   constexpr int kAnswerMs = 2000;

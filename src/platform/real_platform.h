@@ -36,6 +36,7 @@ class RealPlatform : public Platform {
   int hangup_fd() const override { return hangup_signals_ ? hangup_signals_->fd() : -1; }
   bool HangupSignalled() override { return hangup_signals_ && hangup_signals_->Raised(); }
   SysopLog* sysop_log() override { return &sysop_log_; }
+  void AboutToWait() override;
 
  private:
   // First, so the signals are watched before anything else starts and given back last.

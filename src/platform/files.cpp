@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/fault_plan.h"
+#include "platform/reading_store.h"
 
 namespace keldo {
 namespace {
@@ -38,8 +39,18 @@ bool DataDir::Refresh() const {
   std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
   if (!now) return false;  // nothing to read: names are taken as spelt, and the calls tell
   if (reading_->CurrentAt(*now)) return true;
+  // The first listing of a run is spared when a copy saved at this very stamp is there.
+  if (store_ && store_->LoadAtStart(*now, reading_.get())) return true;
   reading_->Read(dir_, *now);
   return false;
+}
+
+void DataDir::SettleReading() const {
+  if (store_) store_->SettleAtFirstWait(dir_, reading_.get());
+}
+
+void DataDir::SaveReading() const {
+  if (store_) store_->SaveAtEnd(dir_, reading_.get());
 }
 
 bool DataDir::CurrentNow() const {

@@ -20,6 +20,7 @@
 namespace keldo {
 
 class FaultPlan;
+class ReadingStore;
 struct PlannedFile;
 
 /// What makes one file on disk that file: a lock file deleted and created again by another node
@@ -75,7 +76,9 @@ std::string_view KindName(EntryInfo::Kind kind);
 ///   reading found current just then, so it is never created beside the same name in another
 ///   spelling;
 /// - what this program creates, renames and removes through the directory (or any copy of it)
-///   is entered into the reading.
+///   is entered into the reading;
+/// - with a store (KeepReadingIn), the first listing is replaced by the copy saved in it when
+///   the directory shows the stamp that copy was saved at (platform/reading_store.h).
 ///
 /// A test's directory may carry a fault plan (platform/fault_plan.h), shared by its copies and
 /// the files opened through it, that makes chosen creates, writes, renames and removes fail.
@@ -112,6 +115,16 @@ class DataDir {
   /// are; returns what `make` returned.
   bool MakeEntry(std::string_view name, const std::function<bool()>& make) const;
 
+  /// Keeps the reading between runs in `store`, shared by the copies of this directory made
+  /// from now on.
+  void KeepReadingIn(std::shared_ptr<ReadingStore> store) { store_ = std::move(store); }
+  /// The caller's first screen is out: the store's reading is checked by a listing and saved
+  /// (ReadingStore::SettleAtFirstWait).  Nothing without a store.
+  void SettleReading() const;
+  /// The run ends: the reading is saved for the next run when it is current
+  /// (ReadingStore::SaveAtEnd).  Nothing without a store.
+  void SaveReading() const;
+
  private:
   friend class File;  // its opens that create go through the reading as the directory's own do
 
@@ -139,6 +152,7 @@ class DataDir {
   // Shared by the copies of this directory (the platform's and the door's), so what one of
   // them changes the others see without a listing.
   std::shared_ptr<DirReading> reading_ = std::make_shared<DirReading>();
+  std::shared_ptr<ReadingStore> store_;  // null but for the module's own game directory
 };
 
 /// An open data file.  Closed when destroyed.  Opened through a directory with a fault plan, its

@@ -11,6 +11,7 @@
 #include "platform/console/console_server.h"
 #include "platform/console/console_slot.h"
 #include "platform/link/open_link.h"
+#include "platform/reading_store.h"
 #include "platform/terminal_console.h"
 
 namespace keldo {
@@ -32,11 +33,13 @@ RealPlatform::RealPlatform() : hangup_signals_(HangupSignals::Watch()), data_dir
   }
   if (!shown) shown = std::make_unique<HeadlessConsole>();
   console_ = std::make_unique<ConsoleSlot>(std::move(shown));
+  data_dir_.KeepReadingIn(ReadingStore::ForThisUser());
 }
 
 RealPlatform::~RealPlatform() {
   console_.reset();  // before the terminal it may show on
   own_tty_.Close();
+  data_dir_.SaveReading();  // for the next node, which then needs no listing at its start
 }
 
 LocalConsole& RealPlatform::console() {
@@ -72,7 +75,9 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
   return offered;
 }
 
-void RealPlatform::AboutToWait() {}
+void RealPlatform::AboutToWait() {
+  data_dir_.SettleReading();
+}
 
 bool RealPlatform::NodeRunning(int node) {
   // A node answers within a second of its key wait; one busy longer than this is taken as gone.

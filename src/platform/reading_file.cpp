@@ -33,20 +33,35 @@ uint64_t RotateLeft(uint64_t value, int bits) {
 }  // namespace
 
 uint64_t ReadingFile::ChecksumOf(std::string_view bytes) {
-  // Four lanes of multiply-rotate over the 8-byte words, so the multiplications overlap: a
-  // copy of 5,000 names (about 100 KB) is checked in a few microseconds.  Not a defence against
-  // anyone (the cache is this user's own), only against a copy damaged or written by another
-  // version of the program.
+  // Four lanes of multiply-rotate over the 8-byte words (word i into lane i % 4), kept in
+  // registers so the multiplications overlap: a copy of 5,000 names (about 100 KB) is checked in
+  // a few microseconds.  Not a defence against anyone (the cache is this user's own), only
+  // against a copy damaged or written by another version of the program.
   constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87u;
   constexpr uint64_t kPrime2 = 0xC2B2AE3D27D4EB4Fu;
+  auto mix = [](uint64_t lane, uint64_t word) { return RotateLeft(lane ^ word, 31) * kPrime1; };
   uint64_t lanes[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
   const size_t words = bytes.size() / 8;
   constexpr size_t kChecksumWord = kChecksumOffset / 8;
-  for (size_t i = 0; i < words; ++i) {
-    const uint64_t word = i == kChecksumWord ? 0 : Get<uint64_t>(bytes, i * 8);
-    uint64_t& lane = lanes[i & 3];
-    lane = RotateLeft(lane ^ word, 31) * kPrime1;
+  size_t i = 0;
+  // The header's words one by one, its checksum field taken as 0.
+  for (; i < words && i < kHeaderSize / 8; ++i) {
+    lanes[i & 3] = mix(lanes[i & 3], i == kChecksumWord ? 0 : Get<uint64_t>(bytes, i * 8));
   }
+  uint64_t a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+  static_assert(kHeaderSize % 32 != 0 && (kHeaderSize / 8) % 4 == 2);
+  // From word 10 on, lane i % 4 is c, d, a, b in turn.
+  for (; i + 4 <= words; i += 4) {
+    c = mix(c, Get<uint64_t>(bytes, i * 8));
+    d = mix(d, Get<uint64_t>(bytes, i * 8 + 8));
+    a = mix(a, Get<uint64_t>(bytes, i * 8 + 16));
+    b = mix(b, Get<uint64_t>(bytes, i * 8 + 24));
+  }
+  lanes[0] = a;
+  lanes[1] = b;
+  lanes[2] = c;
+  lanes[3] = d;
+  for (; i < words; ++i) lanes[i & 3] = mix(lanes[i & 3], Get<uint64_t>(bytes, i * 8));
   uint64_t tail = 0;
   std::memcpy(&tail, bytes.data() + words * 8, bytes.size() - words * 8);
   uint64_t hash = static_cast<uint64_t>(bytes.size()) * kPrime2;
@@ -131,17 +146,22 @@ bool ReadingFile::Decode(std::string_view bytes, DirReading* reading) {
   const size_t hashes = kHeaderSize;
   const size_t lengths = hashes + count * kHashWidth;
   const size_t names = lengths + count * kLengthWidth;
-  std::vector<DirReading::Entry> index;
-  index.reserve(count);
+  std::vector<DirReading::Entry> index(count);
+  const char* hash_at = bytes.data() + hashes;
+  const auto* length_at = reinterpret_cast<const unsigned char*>(bytes.data() + lengths);
   uint64_t offset = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint64_t hash = Get<uint64_t>(bytes, hashes + i * kHashWidth);
-    const uint32_t length = static_cast<uint8_t>(bytes[lengths + i]);
+  uint64_t previous = 0;
+  for (DirReading::Entry& entry : index) {
+    uint64_t hash;
+    std::memcpy(&hash, hash_at, sizeof(hash));
+    hash_at += kHashWidth;
+    const uint32_t length = *length_at++;
     // The index must be in the order DirReading searches it: by hash, and by place among the
     // names of one hash (which the packing gives).  A name of the wrong hash can only be missed
     // by a lookup, never mistaken for another (the lookup compares the names themselves).
-    if (length == 0 || (i > 0 && hash < index.back().hash)) return false;
-    index.push_back(DirReading::Entry{hash, static_cast<uint32_t>(offset), length});
+    if (length == 0 || hash < previous) return false;
+    entry = DirReading::Entry{hash, static_cast<uint32_t>(offset), length};
+    previous = hash;
     offset += length;
   }
   if (offset != names_size) return false;

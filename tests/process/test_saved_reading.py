@@ -6,7 +6,8 @@ Each node is started on an inherited socket, as a BBS starts it, its cache in a 
 directory of the test's own (XDG_RUNTIME_DIR), and watched with strace.  Checked: in a game
 directory with 5,000 more files, the node after one that saved a copy lists the directory not
 once before the caller's first byte, lists it once between that byte and the caller's first key
-(the check of the copy), and plays the same visit; the cache holds one private file and the game
+(the check of the copy), and plays the same visit: the same menu, the same lock files and
+markers created and removed in the same order; the cache holds one private file and the game
 directory gets no name of it; a directory changed by another program since the copy is listed
 before the first byte again; a cache others may write to is not used, and the visit is the same.
 """
@@ -73,11 +74,20 @@ def listings(lines):
     return sum(1 for line in lines if LISTING.search(line))
 
 
+def changes(parts):
+    """What the visit created, removed and renamed in the game directory, in order (the lock
+    files, the markers, the console's socket), its results left out."""
+    made = re.compile(r'(openat\(AT_FDCWD, "\./[^"]*", [^)]*O_CREAT[^)]*\)|unlink\("\./[^"]*"\)|'
+                      r'rename\("\./[^"]*", "\./[^"]*"\))')
+    return [m.group(1) for part in parts for line in part for m in [made.search(line)] if m]
+
+
 def quiet_board(keldo, admin, tmp):
     name = "a saved copy"
     game = big_game(admin, tmp, "quiet")
     runtime = private_runtime(tmp, "runtime-quiet")
-    (before, _, _), first_screen = traced_visit(keldo, game, runtime, name + ", first visit")
+    first_parts, first_screen = traced_visit(keldo, game, runtime, name + ", first visit")
+    before = first_parts[0]
     check(listings(before) == 1, name + ": the first node lists the directory before its first "
           "byte (no copy yet)", "%d listings" % listings(before))
     cache = os.path.join(runtime, "keldo")
@@ -89,13 +99,17 @@ def quiet_board(keldo, admin, tmp):
               name + ": private to the user (0600 in 0700)", "%o" % mode)
         check(not os.path.exists(game.path(copies[0])), name + ": not in the game directory")
     names = set(os.listdir(game.dir))
-    (before, between, _), screen = traced_visit(keldo, game, runtime, name + ", next visit")
+    parts, screen = traced_visit(keldo, game, runtime, name + ", next visit")
+    before, between = parts[0], parts[1]
     check(listings(before) == 0 and not any("getdents64" in line for line in before),
           name + ": the next node lists nothing before its first byte",
           "%d listings" % listings(before))
     check(listings(between) == 1, name + ": and lists once before the caller's key (the check)",
           "%d listings" % listings(between))
     check(screen == first_screen, name + ": the caller sees the same menu")
+    check(changes(parts) == changes(first_parts) and len(changes(parts)) > 10,
+          name + ": the same creates, removals and renames in the game directory, in the same "
+          "order", "%d against %d" % (len(changes(parts)), len(changes(first_parts))))
     check(set(os.listdir(game.dir)) == names, name + ": the game directory's names are as before",
           repr(set(os.listdir(game.dir)) ^ names))
     game.check_written_back()

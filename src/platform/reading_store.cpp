@@ -164,10 +164,9 @@ void ReadingStore::ListAndSave(const std::filesystem::path& dir, DirReading* rea
   if (after && reading->CurrentAt(*after)) Save(*reading);
 }
 
-void ReadingStore::SettleAtFirstWait(const std::filesystem::path& dir, DirReading* reading) {
-  if (settled_) return;
-  settled_ = true;
-  tried_ = true;  // nothing is loaded after this
+void ReadingStore::SaveCurrent(const std::filesystem::path& dir, DirReading* reading) {
+  // A reading current from this run's own listing is saved as it is.  One loaded and not yet
+  // checked, or one another program's change has left behind, is listed first.
   std::optional<DirReading::Stamp> now = DirReading::StampOf(dir);
   if (!now) return;
   if (loaded_ || !reading->CurrentAt(*now)) {
@@ -177,19 +176,19 @@ void ReadingStore::SettleAtFirstWait(const std::filesystem::path& dir, DirReadin
   }
 }
 
+void ReadingStore::SettleAtFirstWait(const std::filesystem::path& dir, DirReading* reading) {
+  if (settled_) return;
+  settled_ = true;
+  tried_ = true;  // nothing is loaded after this
+  SaveCurrent(dir, reading);
+}
+
 void ReadingStore::SaveAtEnd(const std::filesystem::path& dir, DirReading* reading) {
-  // A reading current from this run's own listing is saved as it is.  One loaded and not yet
-  // checked, or one another program's change has left behind, is listed first: the caller is
-  // gone by now, and the next node starts without a listing only from a copy of the stamp the
-  // directory will show.  (The console's socket, removed as the console closes, is such a
-  // change: it is made outside the reading.)
-  std::optional<DirReading::Stamp> now = DirReading::StampOf(dir);
-  if (!now) return;
-  if (loaded_ || !reading->CurrentAt(*now)) {
-    ListAndSave(dir, reading);
-  } else {
-    Save(*reading);
-  }
+  // The caller is gone by now, and the next node starts without a listing only from a copy of
+  // the stamp the directory will show: a reading the end's own changes left behind is listed
+  // (the console's socket, removed as the console closes, is such a change, made outside the
+  // reading).
+  SaveCurrent(dir, reading);
 }
 
 }  // namespace keldo

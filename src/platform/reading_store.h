@@ -31,8 +31,9 @@ namespace keldo {
 ///   replaced by a listing of the directory (one that is not current is listed too), and that
 ///   is saved: a change the stamps could not show (two within one tick of a coarse clock) lasts
 ///   until the next node's first prompt at most;
-/// - at the end of the run the reading is saved when it is current, so the next node starts
-///   from it; a loaded one not yet checked by a listing is listed first.
+/// - at the end of the run the reading is saved, so the next node starts from it; one that is
+///   not current (the end's own changes made outside it, such as the console socket's removal,
+///   leave it behind) or was loaded and not yet checked is listed first.
 /// A failing cache (missing, not private, unwritable, full, raced) changes nothing else.
 class ReadingStore {
  public:
@@ -61,8 +62,8 @@ class ReadingStore {
   /// The first wait for the caller (later calls do nothing): the reading made current by a
   /// listing of `dir` unless it is current from one already, then saved.
   void SettleAtFirstWait(const std::filesystem::path& dir, DirReading* reading);
-  /// The end of the run: the reading saved when it is current (listed first when it was loaded
-  /// and has not been checked since).
+  /// The end of the run: the reading saved, listed first unless it is current from a listing of
+  /// this run's.
   void SaveAtEnd(const std::filesystem::path& dir, DirReading* reading);
 
  private:
@@ -74,6 +75,8 @@ class ReadingStore {
   bool PrivateDir(bool create);
   // Lists `dir` into `reading` and saves it when the directory did not change meanwhile.
   void ListAndSave(const std::filesystem::path& dir, DirReading* reading);
+  // Saves `reading` as it is when it is current from a listing of this run's, else lists first.
+  void SaveCurrent(const std::filesystem::path& dir, DirReading* reading);
 
   std::optional<std::filesystem::path> cache_dir_;
   uid_t euid_ = 0;

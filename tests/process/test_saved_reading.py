@@ -48,7 +48,9 @@ def traced_visit(keldo, game, runtime, label):
     """One visit whose caller quits at the menu, under strace; the trace's lines split at the
     caller's first byte and at the caller's key as [before, between, after], the screen text."""
     trace = os.path.join(os.path.dirname(game.dir), label + ".trace")
-    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    # LeakSanitizer cannot run under ptrace: a sanitizer build's node would fail at its exit.
+    asan = ":".join(o for o in [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"] if o)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, ASAN_OPTIONS=asan)
     process, caller = start_socket_node(keldo, game, prefix=("strace", "-f", "-qq", "-o", trace),
                                         env=env)
     try:

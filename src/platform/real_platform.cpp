@@ -72,7 +72,9 @@ bool RealPlatform::OfferConsole(int node, std::string* why) {
   return offered;
 }
 
-void RealPlatform::AboutToWait() {}
+void RealPlatform::AboutToWait() {
+  data_dir_.Rest();
+}
 
 bool RealPlatform::NodeRunning(int node) {
   // A node answers within a second of its key wait; one busy longer than this is taken as gone.

@@ -95,6 +95,9 @@ void RealPlatform::ListenForViewers() {
 void RealPlatform::AboutToWait() {
   // The caller has the first screen: the console socket costs its start nothing now.
   ListenForViewers();
+  // Last: the socket's name went into the reading under the watch, which is put down for the
+  // wait.
+  data_dir_.Rest();
 }
 
 bool RealPlatform::NodeRunning(int node) {

@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,11 +7,6 @@
 #include "startup/run_module.h"
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
-  // Ctrl-C and Ctrl-\ typed by a caller on a line that is still cooked must not end the node:
-  // the BBS would get no exit code and the record would not be written back.
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGQUIT, SIG_IGN);
   std::vector<std::string> params(argv + 1, argv + argc);
   // Asked by a person, answered before anything of a visit is built: no file, no terminal set-up.
   switch (keldo::PeopleRequestOf(params)) {

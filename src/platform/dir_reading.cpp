@@ -61,6 +61,7 @@ bool DirReading::Read(const std::filesystem::path& dir, const Stamp& before) {
   ::closedir(d);
   std::sort(index_.begin(), index_.end());
   stamp_ = before;
+  made_ = true;
   return true;
 }
 

@@ -48,12 +48,20 @@ class DirReading {
   /// lasts until the next Enter.
   std::optional<std::string_view> Find(std::string_view name) const;
 
-  /// A name this program created, or one it found standing in its exact spelling.
+  /// A name this program created, or one it found standing in its exact spelling, or one a
+  /// watch saw created.  Entering a name the reading holds so spelt changes nothing.
   void Enter(std::string_view name);
-  /// A name this program removed (or renamed away).
+  /// A name this program removed (or renamed away), or one a watch saw go.  Dropping a name the
+  /// reading lacks so spelt changes nothing.
   void Drop(std::string_view name);
-  /// The stamp a change of this program's own left, entered into the reading already.
+  /// The stamp a change of this program's own left, entered into the reading already; or the
+  /// stamp the directory showed while a watch kept the reading exact (DirWatch).
   void Adopt(const Stamp& now) { stamp_ = now; }
+  /// The reading no longer current at any stamp: it may lack a change, and the next lookup that
+  /// needs it current lists the directory anew.  Its names still answer for themselves.
+  void Forget() { stamp_.reset(); }
+  /// True once the directory has been listed (or the reading made otherwise) in this process.
+  bool made() const { return made_; }
 
   size_t size() const { return index_.size(); }
 
@@ -79,6 +87,7 @@ class DirReading {
                                               std::vector<Entry>::const_iterator* end) const;
 
   std::optional<Stamp> stamp_;
+  bool made_ = false;
   std::string names_;   // every name, one after another (a dropped one stays until Compact)
   size_t dropped_ = 0;  // bytes of names_ no entry uses
   std::vector<Entry> index_;

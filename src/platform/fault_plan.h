@@ -20,6 +20,10 @@ enum class FileOp {
   kRemove,  // DataDir::Remove, and kFresh's removal of a file that stands
   kCheck,   // DataDir::Stands: a lock's look, before a step commits, at whether its lock file
             // is still the one it created; a fault with an errno makes the file seem replaced
+  kWatch,   // a DataDir taking up its directory's watch (no name): a fault with an errno makes
+            // the kernel seem to refuse it so (EMFILE, ENOSPC, ENOSYS)
+  kList,    // a DataDir listing its directory (no name): a fault with an errno makes the listing
+            // fail, and the reading is then current at no stamp
 };
 
 class FaultPlan;
@@ -88,7 +92,7 @@ class FaultPlan {
     int seen = 0;
   };
   std::vector<Pending> pending_;
-  int counts_[5] = {};
+  int counts_[7] = {};
   std::map<std::string, std::unique_ptr<PlannedFile>> opened_;
 };
 

@@ -36,13 +36,57 @@ int PlannedError(FaultPlan* faults, FileOp op, std::string_view name, std::strin
 }  // namespace
 
 bool DataDir::Refresh() const {
+  if (Watched()) return true;
   std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
   if (!now) return false;  // nothing to read: names are taken as spelt, and the calls tell
   if (reading_->CurrentAt(*now)) return true;
-  // The first listing of a run is spared when a copy saved at this very stamp is there.
-  if (store_ && store_->LoadAtStart(*now, reading_.get())) return true;
-  reading_->Read(dir_, *now);
+  ReadAnew(*now);
   return false;
+}
+
+bool DataDir::Watched() const {
+  if (watch_->up()) {
+    switch (watch_->Drain(*reading_)) {
+      case DirWatch::Drained::kNothing:
+      case DirWatch::Drained::kApplied:
+        return true;
+      case DirWatch::Drained::kLost:
+        // Listed anew, the watch still up: what the listing misses is queued after it.
+        if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) {
+          if (ReadAnew(*now)) return true;
+        }
+        watch_->Stop();
+        reading_->Forget();
+        return false;
+      case DirWatch::Drained::kGone:
+        // The directory went: the one that stands under its path now (if any) is watched.
+        reading_->Forget();
+        break;
+    }
+  }
+  if (!watch_->Start(dir_, PlannedError(faults_, FileOp::kWatch, {}))) return false;
+  // Taken up (again): from here on every change is queued, and replays onto the reading
+  // (DirWatch::Apply), so the reading follows the directory once it is found current by the
+  // stamp it kept at rest, or is listed anew.
+  std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
+  if (now && (reading_->CurrentAt(*now) || ReadAnew(*now))) return true;
+  watch_->Stop();
+  return false;
+}
+
+bool DataDir::ReadAnew(const DirReading::Stamp& before) const {
+  if (PlannedError(faults_, FileOp::kList, {}) != 0) {
+    reading_->Forget();
+    return false;
+  }
+  if (!reading_->made()) return ReadFirst(before);
+  return reading_->Read(dir_, before);
+}
+
+bool DataDir::ReadFirst(const DirReading::Stamp& before) const {
+  // The first listing of a run is spared when a copy saved at this very stamp is there.
+  if (store_ && store_->LoadAtStart(before, reading_.get())) return true;
+  return reading_->Read(dir_, before);
 }
 
 void DataDir::SettleReading() const {
@@ -56,6 +100,33 @@ void DataDir::SaveReading() const {
 bool DataDir::CurrentNow() const {
   std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
   return now && reading_->CurrentAt(*now);
+}
+
+bool DataDir::CurrentBeforeChange() const {
+  return !watch_->up() && CurrentNow();
+}
+
+void DataDir::Rest() const {
+  if (watch_->up()) {
+    // The reading keeps the stamp the directory shows while no event comes between the drain
+    // before the look at it and the drain after: the reading is then exact at that stamp.
+    bool whole = false;
+    if (watch_->Drain(*reading_) <= DirWatch::Drained::kApplied) {
+      for (int tries = 0; tries < 3 && !whole; ++tries) {
+        std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_);
+        if (!now) break;
+        DirWatch::Drained after = watch_->Drain(*reading_);
+        if (after == DirWatch::Drained::kNothing) {
+          reading_->Adopt(*now);
+          whole = true;
+        } else if (after != DirWatch::Drained::kApplied) {
+          break;
+        }
+      }
+    }
+    if (!whole) reading_->Forget();
+  }
+  watch_->Stop();
 }
 
 std::optional<std::filesystem::path> DataDir::Resolve(std::string_view name) const {
@@ -88,12 +159,13 @@ void DataDir::Changed(const std::filesystem::path& path, bool exists_now, bool c
   // The change moved the directory's stamp.  When nothing else had moved it since the reading
   // (it was current just before), the reading is whole with this change and takes the new
   // stamp; otherwise the next lookup that needs it reads the directory again.
-  if (!checked) return;
+  // Under the watch there is no stamp to keep: the change's own event confirms it.
+  if (!checked || watch_->up()) return;
   if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_->Adopt(*now);
 }
 
 bool DataDir::MakeEntry(std::string_view name, const std::function<bool()>& make) const {
-  bool checked = PlainName(name) && CurrentNow();
+  bool checked = PlainName(name) && CurrentBeforeChange();
   if (!make()) return false;
   if (PlainName(name)) Changed(dir_ / std::string(name), true, checked);
   return true;
@@ -106,10 +178,15 @@ bool DataDir::OnEntry(std::string_view name, Op op) const {
   if (!path) return false;
   if (op(*path)) return true;
   if (errno != ENOENT || !named) return false;
-  // The entry the reading named has gone since: another program removed or renamed it.  The
-  // directory is read again whatever its stamp says (two changes within one tick of a coarse
-  // clock leave the same stamp), and what stands now is tried.
-  if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) reading_->Read(dir_, *now);
+  // The entry the reading named has gone since: another program removed or renamed it.  Under
+  // the watch its event tells what stands now.  Else, or when the reading names that same entry
+  // still (a link to nothing, or an event not queued yet), the directory is read again whatever
+  // its stamp says (two changes within one tick of a coarse clock leave the same stamp), and
+  // what stands now is tried.
+  const std::string failed = path->filename().string();
+  if (!Watched() || reading_->Find(name) == failed) {
+    if (std::optional<DirReading::Stamp> now = DirReading::StampOf(dir_)) ReadAnew(*now);
+  }
   std::optional<std::string_view> entry = reading_->Find(name);
   if (!entry) {
     errno = ENOENT;
@@ -210,7 +287,7 @@ bool DataDir::Remove(std::string_view name) const {
   if (PlannedError(faults_, FileOp::kRemove, name) != 0) return errno == ENOENT;
   bool checked = false;
   bool removed = OnEntry(name, [&](const std::filesystem::path& path) {
-    checked = CurrentNow();
+    checked = CurrentBeforeChange();
     if (::unlink(path.c_str()) != 0) return false;
     Changed(path, false, checked);
     return true;

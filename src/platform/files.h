@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/dir_reading.h"
+#include "platform/dir_watch.h"
 #include "platform/unique_fd.h"
 
 namespace keldo {
@@ -80,6 +81,12 @@ std::string_view KindName(EntryInfo::Kind kind);
 /// - with a store (KeepReadingIn), the first listing is replaced by the copy saved in it when
 ///   the directory shows the stamp that copy was saved at (platform/reading_store.h).
 ///
+/// While the program works, on a local file system, a watch on the directory (platform/
+/// dir_watch.h) keeps the reading exact: the changes anyone makes are entered from the watch's
+/// events, so no lookup looks at the directory's stamp.  The watch is put down at Rest, when the
+/// program is about to wait for its caller, and taken up again at the next lookup that needs
+/// it.  Where it cannot be had, the stamps above keep the reading current.
+///
 /// A test's directory may carry a fault plan (platform/fault_plan.h), shared by its copies and
 /// the files opened through it, that makes chosen creates, writes, renames and removes fail.
 class DataDir {
@@ -114,15 +121,18 @@ class DataDir {
   /// console's socket), and enters it into the kept reading as the directory's own creations
   /// are; returns what `make` returned.
   bool MakeEntry(std::string_view name, const std::function<bool()>& make) const;
+  /// The program is about to wait for its caller: the directory's watch is put down, and the
+  /// reading keeps the stamp the directory shows, for the next lookup to find it current by.
+  void Rest() const;
 
   /// Keeps the reading between runs in `store`, shared by the copies of this directory made
   /// from now on.
   void KeepReadingIn(std::shared_ptr<ReadingStore> store) { store_ = std::move(store); }
-  /// The caller's first screen is out: the store's reading is checked by a listing and saved
-  /// (ReadingStore::SettleAtFirstWait).  Nothing without a store.
+  /// The caller's first screen is out (after Rest): the store's reading is checked by a listing
+  /// and saved (ReadingStore::SettleAtFirstWait).  Nothing without a store.
   void SettleReading() const;
-  /// The run ends: the reading is saved for the next run when it is current
-  /// (ReadingStore::SaveAtEnd).  Nothing without a store.
+  /// The run ends (after Rest): the reading is saved for the next run, listed first unless it
+  /// is current (ReadingStore::SaveAtEnd).  Nothing without a store.
   void SaveReading() const;
 
  private:
@@ -137,11 +147,25 @@ class DataDir {
   // reading; with `checked` (the reading was current just before the change) the reading takes
   // the stamp the change left.
   void Changed(const std::filesystem::path& path, bool exists_now, bool checked) const;
-  // The reading made current: true when it was current already, false when it was read anew
-  // (or the directory cannot be looked at).
+  // The reading made current: true when it was current already or the watch keeps it exact,
+  // false when it was read anew by the stamps (or the directory cannot be looked at).
   bool Refresh() const;
+  // True when the watch is up and the reading exact with every event it queued: taken up when
+  // it was down, its events drained, the directory listed anew when they were lost.  False when
+  // the watch cannot be had; the stamps keep the reading then.
+  bool Watched() const;
   // True when the directory shows the reading's stamp now.
   bool CurrentNow() const;
+  // Before a change of this program's own: true when the directory shows the reading's stamp
+  // (the change then leaves the reading current by the stamps).  Under the watch nothing is
+  // looked at: the change is entered, and its event enters it again.
+  bool CurrentBeforeChange() const;
+  // Lists the directory into the reading, its stamp `before` taken just before; every listing
+  // comes here.  False when it cannot be listed.
+  bool ReadAnew(const DirReading::Stamp& before) const;
+  // The first reading of the directory in this process: the store's copy saved at `before`
+  // when there is one, else a listing.
+  bool ReadFirst(const DirReading::Stamp& before) const;
   // Runs `op` on the path of `name`; when it fails with ENOENT on an entry the kept reading
   // named, the directory is read again and `op` runs once more on the entry that stands now.
   template <typename Op>
@@ -152,6 +176,8 @@ class DataDir {
   // Shared by the copies of this directory (the platform's and the door's), so what one of
   // them changes the others see without a listing.
   std::shared_ptr<DirReading> reading_ = std::make_shared<DirReading>();
+  // The watch that keeps `reading_` exact while it is up, shared with it.
+  std::shared_ptr<DirWatch> watch_ = std::make_shared<DirWatch>();
   std::shared_ptr<ReadingStore> store_;  // null but for the module's own game directory
 };
 

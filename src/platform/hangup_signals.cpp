@@ -16,22 +16,25 @@ sigset_t HangupSet() {
 
 }  // namespace
 
-std::unique_ptr<HangupSignals> HangupSignals::Watch() {
-  sigset_t set = HangupSet();
-  sigset_t old_mask;
-  if (::pthread_sigmask(SIG_BLOCK, &set, &old_mask) != 0) return nullptr;
-  int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+std::unique_ptr<HangupSignals> HangupSignals::Watch(const sigset_t* kept_blocked) {
+  const sigset_t hangups = HangupSet();
+  sigset_t blocked = hangups;
+  if (kept_blocked != nullptr) sigorset(&blocked, &blocked, kept_blocked);
+  sigset_t mask_after;
+  if (::pthread_sigmask(SIG_BLOCK, &blocked, &mask_after) != 0) return nullptr;
+  if (kept_blocked != nullptr) sigorset(&mask_after, &mask_after, kept_blocked);
+  int fd = ::signalfd(-1, &hangups, SFD_NONBLOCK | SFD_CLOEXEC);
   if (fd < 0) {
-    ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &mask_after, nullptr);
     return nullptr;
   }
-  return std::make_unique<HangupSignals>(Made{}, UniqueFd(fd), old_mask);
+  return std::make_unique<HangupSignals>(Made{}, UniqueFd(fd), mask_after);
 }
 
 HangupSignals::~HangupSignals() {
   Raised();
   fd_.Close();
-  ::pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &mask_after_, nullptr);
 }
 
 bool HangupSignals::Raised() {

@@ -15,10 +15,13 @@ namespace keldo {
 /// stands.
 class HangupSignals {
  public:
-  /// Blocks the two signals; nullptr when the signalfd cannot be made (they stay as they were).
-  static std::unique_ptr<HangupSignals> Watch();
-  /// Gives the signals back as they were; one that arrived meanwhile has been seen and is
-  /// dropped.
+  /// Blocks the two signals, and with them `kept_blocked` (when given) for good: signals that
+  /// must never end the process, blocked in the same call.  A blocked signal is never
+  /// delivered, so it acts as an ignored one, also after the watch ends.  nullptr when the
+  /// signalfd cannot be made: the two are given back then, `kept_blocked` stays blocked.
+  static std::unique_ptr<HangupSignals> Watch(const sigset_t* kept_blocked = nullptr);
+  /// Gives the two signals back as they were; one that arrived meanwhile has been seen and is
+  /// dropped.  `kept_blocked` stays blocked.
   ~HangupSignals();
   HangupSignals(const HangupSignals&) = delete;
   HangupSignals& operator=(const HangupSignals&) = delete;
@@ -32,12 +35,12 @@ class HangupSignals {
   struct Made {};  // only Watch makes one
 
  public:
-  HangupSignals(Made, UniqueFd fd, const sigset_t& old_mask)
-      : fd_(std::move(fd)), old_mask_(old_mask) {}
+  HangupSignals(Made, UniqueFd fd, const sigset_t& mask_after)
+      : fd_(std::move(fd)), mask_after_(mask_after) {}
 
  private:
   UniqueFd fd_;
-  sigset_t old_mask_;
+  sigset_t mask_after_;  // the mask before the watch, with the kept signals added
   bool raised_ = false;
 };
 

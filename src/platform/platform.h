@@ -29,9 +29,11 @@ class Platform {
   /// Opens the caller's line; nullptr when it cannot be opened.
   virtual std::unique_ptr<Link> OpenLink(const LinkSettings& settings) = 0;
   /// Offers the local console of node `node` to a viewer elsewhere (`keldo-admin attach`) for
-  /// the rest of the run.  False with the reason in `why` when it cannot be offered; the node
-  /// runs on without.
-  virtual bool OfferConsole(int /*node*/, std::string* /*why*/) { return false; }
+  /// the rest of the run, from the node's next key wait on (AboutToWait): the caller's screen
+  /// goes out first.  Where it cannot be offered (a file of the socket's name that is no socket,
+  /// say) the node runs on without; what another user's process held there is said on the
+  /// local screen.
+  virtual void OfferConsole(int /*node*/) {}
   /// True when a node with number `node` runs already: its console socket answers a status
   /// query, from a process of this user.
   virtual bool NodeRunning(int /*node*/) { return false; }

@@ -94,27 +94,34 @@ struct ProcessState {
   unsigned long long start = 0;
 };
 
-// The state and start time of process `pid` from /proc/<pid>/stat; nullopt when there is none.
+// The state and start time in `text`, a process's /proc/<pid>/stat; nullopt when it is none.
 // The command name (field 2) is in parentheses and may hold blanks, so the fields are counted
 // from its closing parenthesis.
-std::optional<ProcessState> StateOf(long pid) {
-  std::string text = TextOf("/proc/" + std::to_string(pid) + "/stat");
+std::optional<ProcessState> StateIn(std::string_view text) {
   size_t close = text.rfind(')');
   if (close == std::string::npos) return std::nullopt;
   // Field 3 is the state; fields 4..21 lie between it and the start time (22).
-  std::vector<std::string_view> fields = WordsOf(std::string_view(text).substr(close + 1));
+  std::vector<std::string_view> fields = WordsOf(text.substr(close + 1));
   if (fields.size() < 20 || fields[0].size() != 1) return std::nullopt;
   std::optional<unsigned long long> start = NumberOf<unsigned long long>(fields[19], true);
   if (!start) return std::nullopt;
   return ProcessState{fields[0][0], *start};
 }
 
+std::optional<ProcessState> StateOf(long pid) {
+  return StateIn(TextOf("/proc/" + std::to_string(pid) + "/stat"));
+}
+
 }  // namespace
 
 std::string OwnProcessIdentity() {
-  long pid = static_cast<long>(::getpid());
-  std::optional<ProcessState> own = StateOf(pid);
-  return std::to_string(pid) + " " + std::to_string(own ? own->start : 0) + " " + BootId() + " " +
+  // /proc/self names this process (as it is after a fork too) and its first field is the pid:
+  // one file read, no getpid() before it.
+  const std::string text = TextOf("/proc/self/stat");
+  std::optional<ProcessState> own = StateIn(text);
+  std::optional<long> pid = NumberOf<long>(text.substr(0, text.find(' ')), true);
+  if (!pid || !own) pid = static_cast<long>(::getpid());
+  return std::to_string(*pid) + " " + std::to_string(own ? own->start : 0) + " " + BootId() + " " +
          HostName();
 }
 

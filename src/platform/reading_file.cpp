@@ -169,6 +169,7 @@ bool ReadingFile::Decode(std::string_view bytes, DirReading* reading) {
   reading->names_.assign(bytes.substr(names, names_size));
   reading->dropped_ = 0;
   reading->index_ = std::move(index);
+  reading->made_ = true;
   return true;
 }
 

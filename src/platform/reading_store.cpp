@@ -185,9 +185,9 @@ void ReadingStore::SettleAtFirstWait(const std::filesystem::path& dir, DirReadin
 
 void ReadingStore::SaveAtEnd(const std::filesystem::path& dir, DirReading* reading) {
   // The caller is gone by now, and the next node starts without a listing only from a copy of
-  // the stamp the directory will show: a reading the end's own changes left behind is listed
-  // (the console's socket, removed as the console closes, is such a change, made outside the
-  // reading).
+  // the stamp the directory will show: a reading the end's changes left behind is listed (without
+  // a watch, the console's socket removed as the console closes is such a change, made outside
+  // the reading).
   SaveCurrent(dir, reading);
 }
 

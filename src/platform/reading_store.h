@@ -32,8 +32,8 @@ namespace keldo {
 ///   is saved: a change the stamps could not show (two within one tick of a coarse clock) lasts
 ///   until the next node's first prompt at most;
 /// - at the end of the run the reading is saved, so the next node starts from it; one that is
-///   not current (the end's own changes made outside it, such as the console socket's removal,
-///   leave it behind) or was loaded and not yet checked is listed first.
+///   not current (without a watch, the console socket's removal, made outside it, leaves it
+///   behind) or was loaded and not yet checked is listed first.
 /// A failing cache (missing, not private, unwritable, full, raced) changes nothing else.
 class ReadingStore {
  public:

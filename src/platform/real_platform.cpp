@@ -24,9 +24,28 @@ bool IsControllingTerminal(int fd) {
   return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0);
 }
 
+// Signals that must never end a visit, blocked (never delivered) for the whole process in the
+// same call that blocks the hang-ups: SIGPIPE (a caller's line or a log that is gone shows as
+// an error of the write), and SIGINT and SIGQUIT, which Ctrl-C and Ctrl-\ typed by a caller
+// on a line that is still cooked raise (the BBS would get no exit code and the record would not
+// be written back).  The module starts no program, which would inherit the mask.
+sigset_t NeverEnding() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGQUIT);
+  return set;
+}
+
+std::shared_ptr<HangupSignals> WatchSignals() {
+  const sigset_t never_ending = NeverEnding();
+  return HangupSignals::Watch(&never_ending);
+}
+
 }  // namespace
 
-RealPlatform::RealPlatform() : hangup_signals_(HangupSignals::Watch()), data_dir_(".") {
+RealPlatform::RealPlatform() : hangup_signals_(WatchSignals()), data_dir_(".") {
   std::unique_ptr<LocalConsole> shown;
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
     shown = OpenTerminalConsole(STDIN_FILENO, STDOUT_FILENO);
@@ -39,7 +58,10 @@ RealPlatform::RealPlatform() : hangup_signals_(HangupSignals::Watch()), data_dir
 RealPlatform::~RealPlatform() {
   console_.reset();  // before the terminal it may show on
   own_tty_.Close();
-  data_dir_.SaveReading();  // for the next node, which then needs no listing at its start
+  // The watch's last events (the console socket's removal) into the reading and the stamp kept,
+  // then the reading saved for the next node, which then needs no listing at its start.
+  data_dir_.Rest();
+  data_dir_.SaveReading();
 }
 
 LocalConsole& RealPlatform::console() {
@@ -52,30 +74,36 @@ std::optional<std::string> RealPlatform::GetEnv(const char* name) const {
   return std::string(value);
 }
 
-bool RealPlatform::OfferConsole(int node, std::string* why) {
+void RealPlatform::ListenForViewers() {
+  if (!console_node_) return;
+  const int node = *std::exchange(console_node_, std::nullopt);
+  std::string why;  // no console: the node runs on, `keldo-admin attach` tells the sysop
   std::string taken_over;
   std::unique_ptr<ConsoleServer> server;
   // The socket is a name of the data directory like the game's files: entered into its kept
   // reading, it costs the next lookup no listing.
   const bool offered = data_dir_.MakeEntry(ConsoleSocketName(node).string(), [&] {
-    server = ConsoleServer::Listen(data_dir_.path() / ConsoleSocketName(node), why,
+    server = ConsoleServer::Listen(data_dir_.path() / ConsoleSocketName(node), &why,
                                    ConsoleServer::kStuckLimit, &taken_over);
     return server != nullptr;
   });
   if (offered) console_->Offer(std::move(server));
   if (!taken_over.empty()) {
     // Another user's process had the console's name: whatever came of it, it is said on the
-    // local screen, and in `why` when the console is offered all the same.
+    // local screen.
     ScreenModel& screen = console_->screen();
     screen.Write(taken_over);
     screen.NewLine();
     console_->Present();
-    *why = taken_over;
   }
-  return offered;
 }
 
 void RealPlatform::AboutToWait() {
+  // The caller has the first screen: the console socket costs its start nothing now.
+  ListenForViewers();
+  // The socket's name went into the reading under the watch, which is put down for the wait.
+  data_dir_.Rest();
+  // Then, the first time, the saved copy the start took is checked by a listing and saved.
   data_dir_.SettleReading();
 }
 

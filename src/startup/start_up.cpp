@@ -221,8 +221,7 @@ void StartUp(Visit& visit, const StartOptions& options) {
   uint8_t node_number = NodeParam(visit.Param(1));
   // Without a console to offer (a file of the socket's name that is no socket, say) the node
   // runs on; `keldo-admin attach` is the one to tell the sysop.
-  std::string no_console;
-  door.platform.OfferConsole(node_number, &no_console);
+  door.platform.OfferConsole(node_number);
   visit.ModuleExitInstalled = true;
 
   SetSessionLimits(door, node_number, MinutesParam(visit.Param(6)));

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -393,25 +394,38 @@ TEST(DataDirLookupTest, TheKeptReadingFollowsWhatOtherProgramsChange) {
          EXPECT_TRUE(std::filesystem::exists(dir / "SATM.3"));
        }},
   };
-  for (const auto& c : cases) {
-    TempDir dir;
-    c.before(dir.path());
-    DataDir data(dir.path());
-    EXPECT_FALSE(data.Exists("NOTHERE.DAT")) << c.what;  // the reading is made
-    // A clock tick after the node's look: a directory clock that steps by ticks shows no
-    // change made within the tick of the last look (HACKING, "Finding a file").
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    c.outside(dir.path());
-    SCOPED_TRACE(c.what);
-    c.look(data, dir.path());
+  for (bool watched : {true, false}) {
+    for (const auto& c : cases) {
+      TempDir dir;
+      c.before(dir.path());
+      FaultPlan plan;
+      if (!watched) plan.Fail(FileOp::kWatch, "", EMFILE);
+      DataDir data(dir.path(), &plan);
+      EXPECT_FALSE(data.Exists("NOTHERE.DAT")) << c.what;  // the reading is made
+      // A clock tick after the node's look: a directory clock that steps by ticks shows no
+      // change made within the tick of the last look (HACKING, "Finding a file").
+      if (!watched) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      c.outside(dir.path());
+      SCOPED_TRACE(std::string(c.what) + (watched ? ", watched" : ", by the stamps"));
+      c.look(data, dir.path());
+      // The watch's events tell the node what changed without a listing; the stamps only that
+      // something did.
+      if (watched) {
+        EXPECT_EQ(plan.Count(FileOp::kList), 1);
+      } else {
+        EXPECT_GT(plan.Count(FileOp::kList), 1);
+      }
+    }
   }
 }
 
 // What this node creates, renames and removes itself is in its reading at once, and a name it
 // removed is gone for it too: the reading never answers from before its own change.
-TEST(DataDirLookupTest, ItsOwnChangesAreFoundAtOnce) {
+void OwnChangesAreFoundAtOnce(bool watched) {
   TempDir dir;
-  DataDir data(dir.path());
+  FaultPlan plan;
+  if (!watched) plan.Fail(FileOp::kWatch, "", ENOSYS);
+  DataDir data(dir.path(), &plan);
   EXPECT_FALSE(data.Exists("VOD.DAX"));
   FileId id;
   ASSERT_EQ(data.CreateExclusive("VOD.DAX", &id), DataDir::CreateResult::kCreated);
@@ -444,6 +458,129 @@ TEST(DataDirLookupTest, ItsOwnChangesAreFoundAtOnce) {
   EXPECT_EQ(copy.Resolve("KELDO-1.SOCK")->filename(), "keldo-1.sock");
   EXPECT_FALSE(data.MakeEntry("keldo-2.sock", [] { return false; }));
   EXPECT_FALSE(copy.Exists("keldo-2.sock"));
+  // Its own changes never make it list the directory again, by the watch or by the stamps.
+  EXPECT_EQ(plan.Count(FileOp::kList), 1);
+}
+
+TEST(DataDirLookupTest, ItsOwnChangesAreFoundAtOnce) {
+  for (bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "by the stamps");
+    OwnChangesAreFoundAtOnce(watched);
+  }
+}
+
+// The watches this process holds (inotify instances).
+int WatchesHeld() {
+  int held = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(entry.path(), error).string() == "anon_inode:inotify") {
+      ++held;
+    }
+  }
+  return held;
+}
+
+// At rest (the node about to wait for its caller) the watch is put down, and the reading keeps
+// the directory's stamp: the next lookup takes the watch up again and lists the directory only
+// when it changed meanwhile.
+TEST(DataDirLookupTest, AtRestTheWatchIsDownAndTheStampTellsWhatChangedMeanwhile) {
+  using Step = std::function<void(const std::filesystem::path& dir)>;
+  using Look = std::function<void(const DataDir& data)>;
+  const struct {
+    const char* what;
+    Step meanwhile;
+    Look look;
+    int listings;  // after the first
+  } cases[] = {
+      {"nothing changed", [](auto&) {},
+       [](const DataDir& data) {
+         EXPECT_FALSE(data.Exists("ZELTOR.DAT"));
+         EXPECT_TRUE(data.Exists("olm.1"));
+       },
+       0},
+      {"its own lock file made and removed at rest", [](auto&) {},
+       [](const DataDir& data) {
+         ASSERT_EQ(data.CreateExclusive("VOD.DAX", nullptr), DataDir::CreateResult::kCreated);
+         EXPECT_TRUE(data.Remove("VOD.DAX"));
+         EXPECT_FALSE(data.Exists("vod.dax"));
+       },
+       0},
+      {"a name created in another spelling",
+       [](auto& dir) { testing::WriteFile(dir / "zeltor.dat", ""); },
+       [](const DataDir& data) { EXPECT_TRUE(data.Exists("ZELTOR.DAT")); }, 1},
+      {"a name removed", [](auto& dir) { std::filesystem::remove(dir / "OLM.1"); },
+       [](const DataDir& data) { EXPECT_FALSE(data.Exists("olm.1")); }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    testing::WriteFile(dir.path() / "OLM.1", "");
+    FaultPlan plan;
+    DataDir data(dir.path(), &plan);
+    const int held = WatchesHeld();
+    EXPECT_FALSE(data.Exists("NOTHERE.DAT"));
+    EXPECT_EQ(WatchesHeld(), held + 1);
+    data.Rest();
+    EXPECT_EQ(WatchesHeld(), held);
+    c.meanwhile(dir.path());
+    c.look(data);
+    EXPECT_EQ(plan.Count(FileOp::kList), 1 + c.listings);
+    // Up again, the watch follows what others change without a listing.
+    EXPECT_EQ(WatchesHeld(), held + 1);
+    testing::WriteFile(dir.path() / "satm.2", "");
+    EXPECT_TRUE(data.Exists("SATM.2"));
+    EXPECT_EQ(plan.Count(FileOp::kList), 1 + c.listings);
+    data.Rest();
+    data.Rest();  // at rest already
+    EXPECT_EQ(WatchesHeld(), held);
+  }
+}
+
+// When the kernel's queue of events overflows, the reading lacks what was lost: it is listed
+// anew, and the watch goes on.
+TEST(DataDirLookupTest, AnOverflowOfTheWatchListsTheDirectoryAnew) {
+  int queued = 0;
+  std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> queued;
+  if (queued <= 0 || queued > 100000) GTEST_SKIP() << "queue of " << queued << " events";
+  TempDir dir;
+  FaultPlan plan;
+  DataDir data(dir.path(), &plan);
+  EXPECT_FALSE(data.Exists("NOTHERE.DAT"));
+  for (int i = 0; i <= queued / 2; ++i) {
+    testing::WriteFile(dir.path() / "olm.9", "");
+    std::filesystem::remove(dir.path() / "olm.9");
+  }
+  testing::WriteFile(dir.path() / "zeltor.dat", "");
+  EXPECT_TRUE(data.Exists("ZELTOR.DAT"));
+  EXPECT_FALSE(data.Exists("OLM.9"));
+  EXPECT_EQ(plan.Count(FileOp::kList), 2);
+  testing::WriteFile(dir.path() / "Zpa.Dat", "");
+  EXPECT_TRUE(data.Exists("ZPA.DAT"));
+  EXPECT_EQ(plan.Count(FileOp::kList), 2);
+}
+
+// The directory itself moved away and another put in its place: the watch on the old one is
+// gone, the new one is found by its stamp and listed, and watched from then on.
+TEST(DataDirLookupTest, ADirectoryReplacedIsListedAndWatchedAnew) {
+  TempDir top;
+  const std::filesystem::path game = top.path() / "game";
+  std::filesystem::create_directory(game);
+  testing::WriteFile(game / "ZELTOR.DAT", "old");
+  FaultPlan plan;
+  DataDir data(game, &plan);
+  EXPECT_FALSE(data.Exists("NOTHERE.DAT"));
+  std::filesystem::rename(game, top.path() / "old");
+  std::filesystem::create_directory(game);
+  testing::WriteFile(game / "zeltor.dat", "new");
+  EXPECT_FALSE(data.Exists("NOTHERE.DAT"));
+  std::optional<File> file = File::Open(data, "ZELTOR.DAT", OpenMode::kRead);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->ReadAll(10), "new");
+  EXPECT_EQ(plan.Count(FileOp::kList), 2);
+  testing::WriteFile(game / "olm.3", "");
+  EXPECT_TRUE(data.Exists("OLM.3"));
+  EXPECT_EQ(plan.Count(FileOp::kList), 2);
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ def plain(raw):
     return re.sub(r"\x1b(\[[0-9;?>]*[ -/]*[@-~]|[()][0-9A-Za-z]|[=>78M])", "", text)
 
 
+def said_text(session):
+    """What a session was shown, as one line of words."""
+    return " ".join(plain(bytes(session.raw)).split())
+
+
 class Impostor:
     def __init__(self, path):
         self.process = subprocess.Popen(["/usr/bin/python3", "-c", IMPOSTOR, path],
@@ -111,13 +116,15 @@ def run(keldo, admin, tmp):
                 "user (uid 0); not attaching" % (sock, NOBODY, impostor.pid))
         check(want in said, "attach names the socket, the impostor's uid and pid", repr(said))
 
-        # Node 1 starts on its local terminal and finds its socket's name taken.
+        # Node 1 starts on its local terminal and finds its socket's name taken as it makes its
+        # socket, at its first key wait: after the menu is drawn.
         node = PtySession([keldo, "1", "0", "0", "1", "3", "60", "0"], cwd=game)
         shown = node.wait_for(lambda s: s.screen_has(PROMPT), bounded(10))
         if not check(shown, "node 1 shows its menu"):
             dump(node.rows())
             return
-        said = " ".join(plain(bytes(node.raw)).split())
+        node.wait_for(lambda s: "offers the console there" in said_text(s), bounded(5))
+        said = said_text(node)
         # The node names its socket as it binds it, in its data directory, the current one.
         check("./keldo-1.sock: was held by a process of uid %d (pid %d), not this node's user; "
               "removed it and offers the console there" % (NOBODY, impostor.pid) in said,

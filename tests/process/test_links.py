@@ -9,7 +9,8 @@ serial port with COMDEVICE and LOCKBAUD, standard input/output on a cooked pty
 with FOSSIL and XFOSSIL, an already-decoded inherited socket with SOCKET (and
 UTF8 ON), a real telnet client through socat with FOSSIL and TELNET ON, in code
 page 437 and with UTF8 ON, also with the door on a pty of socat's, and hang-ups
-while the menu waits.  Every case
+while the menu waits (idle, with no CPU spent and no watch held on the game
+directory).  Every case
 reaches the alley's "Your Command" prompt on the caller's rendered screen and
 ends with exit code 0 and the player record written back (same size, no
 KELDO.ERR).
@@ -210,6 +211,12 @@ def socket_link(keldo, admin, tmp, mode):
             print("     idle: %.3f s CPU in %.0f s waiting at the menu" % (used, IDLE_SECONDS))
             check(used <= IDLE_CPU_LIMIT * max(1.0, IDLE_SECONDS / 5), name + ": idle costs ~0 CPU",
                   "%.3f s in %.0f s" % (used, IDLE_SECONDS))
+            # A watch on the game directory held while waiting would queue every other node's
+            # lock files in the kernel for nothing.
+            fds = "/proc/%d/fd" % process.pid
+            held = [fd for fd in os.listdir(fds)
+                    if os.readlink(os.path.join(fds, fd)) == "anon_inode:inotify"]
+            check(not held, name + ": no watch on the game directory while waiting", repr(held))
             caller.close()
         elif mode == "sigterm":
             process.send_signal(signal.SIGTERM)

@@ -7,7 +7,8 @@ door makes it raw.  Ctrl-C and Ctrl-\\ typed in that time are turned into SIGINT
 the line; they must not end the node (there would be no exit code for the BBS and no record
 written back).  The door is held in its start-up by a lock another "node" left (it breaks it
 after about half a second), the caller types both keys meanwhile, and the visit must go on to
-the menu and end normally.  The same signals sent while the menu waits are ignored as well.
+the menu and end normally.  The same signals, and SIGPIPE, sent while the menu waits are ignored
+as well, and do not end the node when its visit ends either.
 
 SIGHUP and SIGTERM end a visit as a dropped carrier does, in a local session (no caller's line)
 as well: the sysop takes the payoff, then the signal comes while the menu or the payoff's pause
@@ -100,10 +101,12 @@ def cooked_line_keys(keldo, admin, tmp):
         if not check(shown, "the visit goes on to the menu"):
             return
         session.wait_quiet(0.3, 2.0)
-        for signo in (signal.SIGINT, signal.SIGQUIT):
+        # Taken at the menu and never delivered, not even as the visit ends: the exit code
+        # below is the visit's own, not a death by one of them.
+        for signo in (signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE):
             os.kill(session.child.pid, signo)
         session.pump(0.5)
-        check(session.child.isalive(), "SIGINT and SIGQUIT at the menu are ignored too")
+        check(session.child.isalive(), "SIGINT, SIGQUIT and SIGPIPE at the menu are ignored too")
         session.send("q")
         status = session.wait_exit(10.0)
         check(status == (0, None), "q ends with exit code 0", "status %s" % (status,))

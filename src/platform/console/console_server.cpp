@@ -140,8 +140,11 @@ std::unique_ptr<ConsoleServer> ConsoleServer::Listen(
                   std::strerror(errno) + "); this node offers no console");
     }
   }
+  // The umask leaves the file 0600 at most; a default ACL of the directory may take from that,
+  // and then the mode is set to the owner's alone before anyone may connect (before listen()).
   struct stat made {};
-  if (::chmod(path.c_str(), 0600) != 0 || ::stat(path.c_str(), &made) != 0 ||
+  if (::stat(path.c_str(), &made) != 0 ||
+      ((made.st_mode & 07777) != 0600 && ::chmod(path.c_str(), 0600) != 0) ||
       ::listen(fd, kBacklog) != 0) {
     std::string reason = std::strerror(errno);
     ::unlink(path.c_str());

@@ -56,8 +56,12 @@ class ConsoleServer {
   ConsoleServer(const ConsoleServer&) = delete;
   ConsoleServer& operator=(const ConsoleServer&) = delete;
 
-  /// Readable when a viewer connects, sends keys or goes away.
+  /// Readable when a viewer connects, sends keys or goes away, or a watched descriptor is.
   int input_fd() const { return group_.fd(); }
+  /// Makes input_fd() readable while `fd` is too (the local terminal's, say), so the key wait
+  /// watches both through one descriptor; Unwatch before `fd` is closed.
+  void Watch(int fd) { group_.Add(fd); }
+  void Unwatch(int fd) { group_.Remove(fd); }
   bool has_viewer() const { return viewer_.valid(); }
 
   /// Takes new connections and the viewer's bytes; the viewer's next key, if any.

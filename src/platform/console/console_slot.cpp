@@ -13,7 +13,7 @@ std::optional<LocalKey> ConsoleSlot::PollKey() {
 }
 
 int ConsoleSlot::input_fd() const {
-  return server_ ? inputs_.fd() : shown_->input_fd();
+  return server_ ? server_->input_fd() : shown_->input_fd();
 }
 
 void ConsoleSlot::Present() {
@@ -24,25 +24,21 @@ void ConsoleSlot::Present() {
 
 void ConsoleSlot::Close() {
   shown_->Close();
-  if (server_) {
-    inputs_.Remove(server_->input_fd());
-    server_.reset();
-  }
+  server_.reset();
 }
 
 void ConsoleSlot::Replace(std::unique_ptr<LocalConsole> shown) {
-  inputs_.Remove(shown_->input_fd());
+  if (server_) server_->Unwatch(shown_->input_fd());
   shown_->Close();
   shown_ = std::move(shown);
-  if (server_) inputs_.Add(shown_->input_fd());
+  if (server_) server_->Watch(shown_->input_fd());
 }
 
 void ConsoleSlot::Offer(std::unique_ptr<ConsoleServer> server) {
-  if (server_) inputs_.Remove(server_->input_fd());
   server_ = std::move(server);
   if (!server_) return;
-  inputs_.Add(shown_->input_fd());
-  inputs_.Add(server_->input_fd());
+  server_->Watch(shown_->input_fd());
+  server_->SetStatus(status_);
 }
 
 bool ConsoleSlot::Watched() const {
@@ -50,6 +46,7 @@ bool ConsoleSlot::Watched() const {
 }
 
 void ConsoleSlot::SetStatus(const ConsoleStatus& status) {
+  status_ = status;
   if (server_) server_->SetStatus(status);
 }
 

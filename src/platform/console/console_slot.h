@@ -3,15 +3,16 @@
 #include <memory>
 
 #include "platform/console/console_server.h"
+#include "platform/console/console_status.h"
 #include "platform/local_console.h"
-#include "platform/poll_group.h"
 
 namespace keldo {
 
 /// The console the door holds for the whole run.  Its screen model is the truth; the console
 /// that shows it (a terminal, or none) gets a copy before each drawing, so it can be replaced
 /// mid-run without the door noticing.  With a `ConsoleServer` the same screen goes to an
-/// attached viewer too, and the viewer's keys come in after the local terminal's.
+/// attached viewer too, and the viewer's keys come in after the local terminal's; the server's
+/// descriptor then stands for the terminal's as well.
 class ConsoleSlot : public LocalConsole {
  public:
   explicit ConsoleSlot(std::unique_ptr<LocalConsole> shown);
@@ -32,14 +33,14 @@ class ConsoleSlot : public LocalConsole {
   /// Shows the model on `shown` from now on; the old console gives its terminal back (it took
   /// it over only if it had drawn something).
   void Replace(std::unique_ptr<LocalConsole> shown);
-  /// Offers the console through `server` from now on.
+  /// Offers the console through `server` from now on, with the status set last.
   void Offer(std::unique_ptr<ConsoleServer> server);
 
  private:
   ScreenModel screen_;
   std::unique_ptr<LocalConsole> shown_;
   std::unique_ptr<ConsoleServer> server_;
-  PollGroup inputs_;  // shown_'s descriptor and the server's, once there is a server
+  ConsoleStatus status_;  // for a server offered later
 };
 
 }  // namespace keldo

@@ -37,7 +37,10 @@ FdLink::FdLink(const Ends& ends)
       owned_in_(ends.in_owned ? ends.in_fd : -1),
       owned_out_(ends.out_owned && !(ends.in_owned && ends.out_fd == ends.in_fd) ? ends.out_fd
                                                                                  : -1),
-      out_blocking_(!ends.out_socket && (::fcntl(ends.out_fd, F_GETFL) & O_NONBLOCK) == 0) {}
+      // A descriptor of the link's own was opened not blocking; one shared with the BBS is
+      // asked.
+      out_blocking_(!ends.out_socket && !ends.out_owned &&
+                    (::fcntl(ends.out_fd, F_GETFL) & O_NONBLOCK) == 0) {}
 
 FdLink::~FdLink() {
   if (!closed_) {

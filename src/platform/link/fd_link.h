@@ -27,7 +27,8 @@ class FdLink : public Link {
     int out_fd = -1;
     bool in_socket = false;
     bool out_socket = false;
-    bool in_owned = false;  // the link closes the descriptor at the end
+    // The link opened the descriptor (not blocking) and closes it at the end.
+    bool in_owned = false;
     bool out_owned = false;
   };
 

@@ -25,8 +25,9 @@ int SetMode(int fd, const termios& mode) {
 }  // namespace
 
 std::optional<TtyLine> TtyLine::Take(int fd) {
+  // tcgetattr fails (ENOTTY) where isatty would say no: one call for both.
   termios found{};
-  if (!::isatty(fd) || ::tcgetattr(fd, &found) != 0) return std::nullopt;
+  if (::tcgetattr(fd, &found) != 0) return std::nullopt;
   return std::optional<TtyLine>(std::in_place, Made{}, fd, found);
 }
 

@@ -5,9 +5,12 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -87,6 +90,27 @@ class ConsoleServerTest : public ::testing::Test {
   testing::TempDir dir_;
   std::filesystem::path path_ = dir_.path() / ConsoleSocketName(1);
 };
+
+// A default ACL of the directory gives a new file its modes: one that leaves the owner nothing
+// would make a socket nobody but root may connect to; it is made 0600 before the server listens.
+TEST_F(ConsoleServerTest, SocketIsTheOwnersOnlyUnderADefaultAcl) {
+  // user::--- group::rwx other::rwx as the kernel's xattr holds a default ACL.
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  struct {
+    uint32_t version = 2;
+    Entry entries[3] = {{0x01, 0, ~0u}, {0x04, 7, ~0u}, {0x20, 7, ~0u}};
+  } acl;
+  if (::setxattr(dir_.path().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0) {
+    GTEST_SKIP() << "no POSIX ACLs here: " << std::strerror(errno);
+  }
+  auto server = Listen();
+  struct stat info {};
+  ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
 
 TEST_F(ConsoleServerTest, SocketIsTheOwnersOnlyAndGoesWithTheServer) {
   EXPECT_EQ(ConsoleSocketName(12), "keldo-12.sock");

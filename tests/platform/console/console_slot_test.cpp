@@ -98,5 +98,28 @@ TEST(ConsoleSlot, TerminalAndViewerShareOneDescriptor) {
   EXPECT_FALSE(viewer->Receive());  // the node's end is closed
 }
 
+// The door sets the status at every key wait, the first one before the socket is made (it is
+// made as that wait begins): a query then gets that status, not an empty one.
+TEST(ConsoleSlot, AServerOfferedLaterAnswersWithTheStatusSetBefore) {
+  testing::TempDir dir;
+  ConsoleSlot slot(std::make_unique<PipeConsole>());
+  const ConsoleStatus status{2, 5, "Rita", "menu", 30, 0, false};
+  slot.SetStatus(status);
+  std::string why;
+  std::filesystem::path path = dir.path() / ConsoleSocketName(2);
+  slot.Offer(ConsoleServer::Listen(path, &why));
+  auto query = ConsoleClient::Connect(path, &why, ConsoleRequest::kStatus);
+  ASSERT_TRUE(query) << why;
+  for (int polls = 0; polls < 100 && !Readable(query->fd(), 10); ++polls) slot.PollKey();
+  std::optional<ConsoleMessage> answer;
+  for (int reads = 0; reads < 20 && !answer; ++reads) {
+    query->Receive();
+    answer = query->Next();
+  }
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->kind, kStatusMessage);
+  EXPECT_EQ(answer->status, status);
+}
+
 }  // namespace
 }  // namespace keldo

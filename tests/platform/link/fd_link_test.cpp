@@ -254,6 +254,39 @@ TEST(HangupSignalsTest, SignalsAreCollectedWhileWatchedAndGivenBackAfterwards) {
   EXPECT_FALSE(Blocked(SIGTERM));
 }
 
+TEST(HangupSignalsTest, KeptSignalsStayBlockedAfterTheWatchAndNeverEndTheProcess) {
+  ASSERT_FALSE(Blocked(SIGPIPE));
+  sigset_t kept;
+  sigemptyset(&kept);
+  sigaddset(&kept, SIGPIPE);
+  sigaddset(&kept, SIGQUIT);
+  {
+    std::unique_ptr<HangupSignals> signals = HangupSignals::Watch(&kept);
+    ASSERT_NE(signals, nullptr);
+    EXPECT_TRUE(Blocked(SIGHUP));
+    EXPECT_TRUE(Blocked(SIGPIPE));
+    EXPECT_TRUE(Blocked(SIGQUIT));
+    // Pending, not delivered: no default action ends the test, and the signalfd of the
+    // hang-ups does not take them for a lost carrier.
+    ASSERT_EQ(::raise(SIGPIPE), 0);
+    ASSERT_EQ(::raise(SIGQUIT), 0);
+    EXPECT_FALSE(signals->Raised());
+  }
+  // Given back, the hang-ups; the kept ones still blocked, so the pending two are not
+  // delivered as the watch ends (as at a visit's end, after the menu took them).
+  EXPECT_FALSE(Blocked(SIGHUP));
+  EXPECT_FALSE(Blocked(SIGTERM));
+  EXPECT_TRUE(Blocked(SIGPIPE));
+  EXPECT_TRUE(Blocked(SIGQUIT));
+  // The test process gets its own mask back, the pending signals taken first.
+  const struct timespec now {};
+  const int first = ::sigtimedwait(&kept, nullptr, &now);
+  const int second = ::sigtimedwait(&kept, nullptr, &now);
+  EXPECT_EQ(first + second, SIGPIPE + SIGQUIT) << first << ", " << second;
+  EXPECT_NE(first, second);
+  ASSERT_EQ(::pthread_sigmask(SIG_UNBLOCK, &kept, nullptr), 0);
+}
+
 TEST_F(SocketLine, SighupIsALostCarrier) {
   std::unique_ptr<HangupSignals> signals = HangupSignals::Watch();
   ASSERT_NE(signals, nullptr);

@@ -146,7 +146,12 @@ bool ReadingFile::Decode(std::string_view bytes, DirReading* reading) {
   const size_t hashes = kHeaderSize;
   const size_t lengths = hashes + count * kHashWidth;
   const size_t names = lengths + count * kLengthWidth;
-  std::vector<DirReading::Entry> index(count);
+  // Room for the names a node enters as it starts (its lock files and markers), so the first
+  // of them does not move the whole index and every name to a larger place.
+  constexpr size_t kRoom = 64;
+  std::vector<DirReading::Entry> index;
+  index.reserve(count + kRoom);
+  index.resize(count);
   const char* hash_at = bytes.data() + hashes;
   const auto* length_at = reinterpret_cast<const unsigned char*>(bytes.data() + lengths);
   uint64_t offset = 0;
@@ -166,6 +171,7 @@ bool ReadingFile::Decode(std::string_view bytes, DirReading* reading) {
   }
   if (offset != names_size) return false;
   reading->stamp_ = stamp;
+  reading->names_.reserve(names_size + kRoom * 16);
   reading->names_.assign(bytes.substr(names, names_size));
   reading->dropped_ = 0;
   reading->index_ = std::move(index);

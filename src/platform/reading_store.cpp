@@ -1,13 +1,14 @@
 #include "platform/reading_store.h"
 
 #include <fcntl.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "platform/reading_file.h"
@@ -31,6 +32,16 @@ ssize_t ReadUpTo(int fd, char* buffer, size_t done, size_t size) {
     if (static_cast<size_t>(n) < want) break;
   }
   return static_cast<ssize_t>(done);
+}
+
+// `value` in lower-case hexadecimal.
+std::string Hex(uint64_t value) {
+  std::string out;
+  do {
+    out.insert(out.begin(), "0123456789abcdef"[value & 15]);
+    value >>= 4;
+  } while (value != 0);
+  return out;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -67,7 +78,8 @@ std::shared_ptr<ReadingStore> ReadingStore::ForThisUser() {
 
 uid_t ReadingStore::Euid() {
   if (!euid_known_) {
-    euid_ = ::geteuid();
+    // As the kernel gave it at exec (the module never changes it): no system call.
+    euid_ = static_cast<uid_t>(::getauxval(AT_EUID));
     euid_known_ = true;
   }
   return euid_;
@@ -95,9 +107,8 @@ bool ReadingStore::PrivateDir(bool create) {
 }
 
 std::filesystem::path ReadingStore::CopyPath(const DirReading::Stamp& stamp) {
-  char name[64];
-  std::snprintf(name, sizeof(name), "dir-%llx-%llx", static_cast<unsigned long long>(stamp.device),
-                static_cast<unsigned long long>(stamp.inode));
+  const std::string name = "dir-" + Hex(static_cast<uint64_t>(stamp.device)) + "-" +
+                           Hex(static_cast<uint64_t>(stamp.inode));
   return Dir() / name;
 }
 
@@ -134,12 +145,23 @@ bool ReadingStore::Save(const DirReading& reading) {
   if (bytes.empty() || !ReadingFile::StampIn(bytes, &stamp)) return false;
   if (!PrivateDir(true)) return false;
   const std::filesystem::path path = CopyPath(stamp);
-  // A name no other saver uses: another node saving the same directory at once writes its own
+  // A name no other saver uses (the time to the nanosecond, and this store's count; one taken
+  // meanwhile is passed over): another node saving the same directory at once writes its own
   // and renames it over, and whichever rename comes last leaves its whole copy.
-  const std::filesystem::path temporary =
-      path.string() + "." + std::to_string(::getpid()) + "." + std::to_string(++saves_) + ".new";
-  UniqueFd fd(
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::string base =
+      path.string() + "." +
+      Hex(static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec)) +
+      ".";
+  std::string temporary;
+  UniqueFd fd;
+  for (int tries = 0; tries < 4 && !fd.valid(); ++tries) {
+    temporary = base + Hex(++saves_) + ".new";
+    fd = UniqueFd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd.valid() && errno != EEXIST) return false;
+  }
   if (!fd.valid()) return false;
   const bool written = WriteAll(fd.get(), bytes);
   if (fd.Close() && written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;

@@ -66,6 +66,8 @@ class DirReading {
   size_t size() const { return index_.size(); }
 
  private:
+  friend class ReadingFile;  // saves and loads the reading as it is kept (platform/reading_file.h)
+
   // One entry of the index: the hash of the name folded to upper case, its place in `names_`
   // and its length.  The index is sorted by hash, then by place, so the names that match one
   // name without regard to case stand together in the order they were listed or entered.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/fault_plan.h"
+#include "platform/reading_store.h"
 
 namespace keldo {
 namespace {
@@ -83,7 +84,17 @@ bool DataDir::ReadAnew(const DirReading::Stamp& before) const {
 }
 
 bool DataDir::ReadFirst(const DirReading::Stamp& before) const {
+  // The first listing of a run is spared when a copy saved at this very stamp is there.
+  if (store_ && store_->LoadAtStart(before, reading_.get())) return true;
   return reading_->Read(dir_, before);
+}
+
+void DataDir::SettleReading() const {
+  if (store_) store_->SettleAtFirstWait(dir_, reading_.get());
+}
+
+void DataDir::SaveReading() const {
+  if (store_) store_->SaveAtEnd(dir_, reading_.get());
 }
 
 bool DataDir::CurrentNow() const {

@@ -21,6 +21,7 @@
 namespace keldo {
 
 class FaultPlan;
+class ReadingStore;
 struct PlannedFile;
 
 /// What makes one file on disk that file: a lock file deleted and created again by another node
@@ -76,7 +77,9 @@ std::string_view KindName(EntryInfo::Kind kind);
 ///   reading found current just then, so it is never created beside the same name in another
 ///   spelling;
 /// - what this program creates, renames and removes through the directory (or any copy of it)
-///   is entered into the reading.
+///   is entered into the reading;
+/// - with a store (KeepReadingIn), the first listing is replaced by the copy saved in it when
+///   the directory shows the stamp that copy was saved at (platform/reading_store.h).
 ///
 /// While the program works, on a local file system, a watch on the directory (platform/
 /// dir_watch.h) keeps the reading exact: the changes anyone makes are entered from the watch's
@@ -122,6 +125,16 @@ class DataDir {
   /// reading keeps the stamp the directory shows, for the next lookup to find it current by.
   void Rest() const;
 
+  /// Keeps the reading between runs in `store`, shared by the copies of this directory made
+  /// from now on.
+  void KeepReadingIn(std::shared_ptr<ReadingStore> store) { store_ = std::move(store); }
+  /// The caller's first screen is out (after Rest): the store's reading is checked by a listing
+  /// and saved (ReadingStore::SettleAtFirstWait).  Nothing without a store.
+  void SettleReading() const;
+  /// The run ends (after Rest): the reading is saved for the next run, listed first unless it
+  /// is current (ReadingStore::SaveAtEnd).  Nothing without a store.
+  void SaveReading() const;
+
  private:
   friend class File;  // its opens that create go through the reading as the directory's own do
 
@@ -150,7 +163,8 @@ class DataDir {
   // Lists the directory into the reading, its stamp `before` taken just before; every listing
   // comes here.  False when it cannot be listed.
   bool ReadAnew(const DirReading::Stamp& before) const;
-  // The first reading of the directory in this process.
+  // The first reading of the directory in this process: the store's copy saved at `before`
+  // when there is one, else a listing.
   bool ReadFirst(const DirReading::Stamp& before) const;
   // Runs `op` on the path of `name`; when it fails with ENOENT on an entry the kept reading
   // named, the directory is read again and `op` runs once more on the entry that stands now.
@@ -164,6 +178,7 @@ class DataDir {
   std::shared_ptr<DirReading> reading_ = std::make_shared<DirReading>();
   // The watch that keeps `reading_` exact while it is up, shared with it.
   std::shared_ptr<DirWatch> watch_ = std::make_shared<DirWatch>();
+  std::shared_ptr<ReadingStore> store_;  // null but for the module's own game directory
 };
 
 /// An open data file.  Closed when destroyed.  Opened through a directory with a fault plan, its

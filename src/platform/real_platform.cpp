@@ -11,6 +11,7 @@
 #include "platform/console/console_server.h"
 #include "platform/console/console_slot.h"
 #include "platform/link/open_link.h"
+#include "platform/reading_store.h"
 #include "platform/terminal_console.h"
 
 namespace keldo {
@@ -51,11 +52,16 @@ RealPlatform::RealPlatform() : hangup_signals_(WatchSignals()), data_dir_(".") {
   }
   if (!shown) shown = std::make_unique<HeadlessConsole>();
   console_ = std::make_unique<ConsoleSlot>(std::move(shown));
+  data_dir_.KeepReadingIn(ReadingStore::ForThisUser());
 }
 
 RealPlatform::~RealPlatform() {
   console_.reset();  // before the terminal it may show on
   own_tty_.Close();
+  // The watch's last events (the console socket's removal) into the reading and the stamp kept,
+  // then the reading saved for the next node, which then needs no listing at its start.
+  data_dir_.Rest();
+  data_dir_.SaveReading();
 }
 
 LocalConsole& RealPlatform::console() {
@@ -95,9 +101,10 @@ void RealPlatform::ListenForViewers() {
 void RealPlatform::AboutToWait() {
   // The caller has the first screen: the console socket costs its start nothing now.
   ListenForViewers();
-  // Last: the socket's name went into the reading under the watch, which is put down for the
-  // wait.
+  // The socket's name went into the reading under the watch, which is put down for the wait.
   data_dir_.Rest();
+  // Then, the first time, the saved copy the start took is checked by a listing and saved.
+  data_dir_.SettleReading();
 }
 
 bool RealPlatform::NodeRunning(int node) {

@@ -43,8 +43,9 @@ def run_cases(check, temp_prefix, cases, report=None):
     """The main() of a process test run as `<script> <keldo> <keldo-admin>`.
 
     Runs each case, a (label, function(keldo, admin, tmp)) pair, in one temp directory removed
-    afterwards. A case that raises is a failed check and the rest still run; once the deadline
-    has passed, the cases left are one failed check. Returns the exit status: 2 for a wrong
+    afterwards, which holds the nodes' runtime directory (XDG_RUNTIME_DIR) too. A case that
+    raises is a failed check and the rest still run; once the deadline has passed, the cases
+    left are one failed check. Returns the exit status: 2 for a wrong
     command line (with the usage line), else what check.summary() gives. `report`, when given,
     prints what the cases measured, before the closing line."""
     if len(sys.argv) != 3:
@@ -52,6 +53,9 @@ def run_cases(check, temp_prefix, cases, report=None):
         return 2
     keldo, admin = (os.path.abspath(p) for p in sys.argv[1:3])
     tmp = tempfile.mkdtemp(prefix=temp_prefix)
+    # The nodes' saved directory readings go to a cache of this run's own (tests run in parallel
+    # and must not share one, nor fill the user's).
+    os.environ["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime-", dir=tmp)
     try:
         for label, case in cases:
             if check.time_left() <= 0:

@@ -1,5 +1,5 @@
 # Debian packages the build and the tests need.  Sourced by scripts/test and scripts/play.
-KELDO_PACKAGES="cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux python3-pexpect python3-pyte libtelnet-dev zlib1g-dev pkg-config socat telnet inetutils-telnet strace asciinema"
+KELDO_PACKAGES="cmake ninja-build g++ clang clang-format clang-tidy libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux python3-pexpect python3-pyte libtelnet-dev zlib1g-dev pkg-config socat telnet inetutils-telnet strace asciinema lld"
 # What scripts/two-machines adds: three GlusterFS peers in network namespaces (iproute2, util-linux's
 # unshare and nsenter), the FUSE client, and vde2's vde_switch and wirefilter for delayed links.
 KELDO_TWO_MACHINE_PACKAGES="glusterfs-server glusterfs-client iproute2 util-linux vde2"

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/fault_plan.h"
+#include "platform/full_write.h"
 #include "platform/reading_store.h"
 
 namespace keldo {
@@ -398,29 +399,6 @@ int64_t File::ReadAt(int64_t offset, std::span<uint8_t> buffer) const {
   }
   return static_cast<int64_t>(done);
 }
-
-namespace {
-
-// Writes all of `size` bytes, at `offset` or (negative) at the descriptor's position, going on
-// after interruptions and short writes.
-bool WriteFully(int fd, const void* data, size_t size, int64_t offset) {
-  const char* bytes = static_cast<const char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = offset < 0 ? ::write(fd, bytes + done, size - done)
-                           : ::pwrite(fd, bytes + done, size - done,
-                                      static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool File::WriteBytes(const void* data, size_t size, int64_t offset) const {
   size_at_open_ = -1;

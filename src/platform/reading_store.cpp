@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/full_write.h"
 #include "platform/reading_file.h"
 #include "platform/unique_fd.h"
 
@@ -42,19 +43,6 @@ std::string Hex(uint64_t value) {
     value >>= 4;
   } while (value != 0);
   return out;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -163,7 +151,7 @@ bool ReadingStore::Save(const DirReading& reading) {
     if (!fd.valid() && errno != EEXIST) return false;
   }
   if (!fd.valid()) return false;
-  const bool written = WriteAll(fd.get(), bytes);
+  const bool written = WriteFully(fd.get(), bytes.data(), bytes.size());
   if (fd.Close() && written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());
   return false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/full_write.h"
 
 namespace keldo {
 namespace {
@@ -36,16 +37,6 @@ constexpr ExtendedKey kExtendedKeys[] = {
     {KEY_UP, 72},  {KEY_DOWN, 80},  {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
     {KEY_END, 79}, {KEY_PPAGE, 73}, {KEY_NPAGE, 81}, {KEY_DC, 83},    {KEY_IC, 82},
 };
-
-void WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
 
 FILE* OpenDuplicate(int fd, const char* mode) {
   // A duplicate, so that fclose leaves the caller's descriptor open.
@@ -111,7 +102,8 @@ class TerminalConsole : public LocalConsole {
     std::fclose(out_file_);
     in_file_ = out_file_ = nullptr;
     RestoreLocale();
-    WriteAll(out_fd_, LastText());
+    const std::string text = LastText();
+    WriteFully(out_fd_, text.data(), text.size());
   }
 
  private:
